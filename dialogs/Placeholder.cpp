@@ -1,0 +1,2 @@
+// Dialogs layer; filled by the dialogs.
+namespace zelt::dialogs { }

@@ -1,0 +1,99 @@
+#pragma once
+// The exchange object: one serial port, its settings, and the request/response transaction
+// with one device (address, function, payload, CRC-16; retries; status codes and their texts).
+
+#include "Clock.h"
+#include "Messenger.h"
+#include "SerialLine.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace zelt::link {
+
+// Every reply buffer is at least this long: 3 header bytes + 255 data bytes + 2 CRC bytes.
+inline constexpr int kReplyBufferSize = 260;
+using ReplyBuffer = std::array<std::uint8_t, kReplyBufferSize>;
+
+// Statuses that the link itself produces (device exception codes are 1..255).
+namespace Status {
+inline constexpr int Ok = 0;
+inline constexpr int NotAllowed = 1;     // function code not in the table, nothing sent
+inline constexpr int BadReply = 128;     // foreign reply (header attempts spent)
+inline constexpr int Partial = 129;      // part of the awaited bytes received
+inline constexpr int NoAnswer = 130;     // nothing received
+inline constexpr int BadCrc = 131;
+inline constexpr int CannotOpen = 132;   // port failed to open after the setup dialog
+inline constexpr int PortNotOpen = 256;
+inline constexpr int PortIoError = 257;  // the port failed while writing or reading
+inline constexpr int DeviceBusy = 6;     // device exception: writing its database
+inline constexpr int NoUnitList = 3;     // device exception on block 0x23
+} // namespace Status
+
+struct TPortSettings {
+    QString Baud = QStringLiteral("9600");
+    QString Parity = QStringLiteral("N");
+    QString StopBits = QStringLiteral("2");
+    QString PortName = QStringLiteral("COM1");
+};
+
+class TComPortClass {
+public:
+    TComPortClass(ISerialLine &line, IClock &clock, IMessenger &messenger);
+
+    TPortSettings PortSettings;
+
+    // Called when the port is gone ("COM-порт отключен...") so the main window can close.
+    std::function<void()> onPortLost;
+
+    int OpenPort();     // 0 when open with PortSettings, -1 otherwise
+    void ClosePort();   // swallows every error
+    bool IsOpen() const;
+
+    // One transaction with device index devIndex (0-based). The reply frame is left in reply.
+    // Returns a status (0 = success).
+    int Exchange(int devIndex, std::uint8_t func, std::span<const std::uint8_t> payload, ReplyBuffer &reply);
+
+    // Shows the message for a status (nothing for 0).
+    void ReportStatus(int devIndex, int status);
+    // The text ReportStatus would show, and its caption/icon (for the command line and tests).
+    Message StatusMessage(int devIndex, int status) const;
+
+    // Waits at least t ms (a wait across midnight is not a day long); never spins.
+    void WaitMs(int t);
+
+    static std::uint16_t Crc16(int count, const std::uint8_t *bytes);
+
+    void SetPovt1(int v) { Povt1 = v; }
+    void SetPovt2(int v) { Povt2 = v; }
+    void SetTxDelay(int v) { TxDelay = v; }
+    int GetTxDelay() const { return TxDelay; }
+    int GetPovt1() const { return Povt1; }
+    int GetPovt2() const { return Povt2; }
+
+    // Reason of the last port error (status 257).
+    QString LastPortError() const { return lastPortError_; }
+
+    // Builds the request frame into frame; returns false for a code outside the table.
+    bool BuildFrame(int devIndex, std::uint8_t func, std::span<const std::uint8_t> payload,
+                    std::array<std::uint8_t, 260> &frame, int &frameLength);
+
+private:
+    int SendReceive(std::uint8_t func, const std::uint8_t *frame, ReplyBuffer &reply);
+
+    ISerialLine &line_;
+    IClock &clock_;
+    IMessenger &messenger_;
+    int FrameLength = 0;
+    int PayloadLength = 0;
+    int ExpectedLength = 0;
+    int Povt1 = 5;
+    int Povt2 = 10;
+    int TxDelay = 25;
+    QString lastPortError_;
+};
+
+} // namespace zelt::link

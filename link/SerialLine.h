@@ -1,0 +1,37 @@
+#pragma once
+// Serial line seam: what the exchange needs of a port. QSerialLine implements it over
+// QSerialPort; tests use a scripted in-memory fake.
+
+#include <QString>
+#include <cstdint>
+
+namespace zelt::link {
+
+enum class LineParity { None, Odd, Even };
+
+struct LineSettings {
+    QString portName;   // "ttyUSB0", "/dev/pts/5", "COM3" ...
+    qint32 baud = 9600;
+    LineParity parity = LineParity::None;
+    int stopBits = 2;   // 1 or 2
+};
+
+class ISerialLine {
+public:
+    virtual ~ISerialLine() = default;
+    // Opens (exclusive, 8 data bits, no flow control, DTR/RTS inactive). On failure returns
+    // false and puts the system's reason into *error.
+    virtual bool open(const LineSettings &s, QString *error) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Discards everything in both directions.
+    virtual bool purge(QString *error) = 0;
+    // Writes all bytes (within 1000 + 100 x count ms). Returns false on a port error.
+    virtual bool write(const std::uint8_t *data, int count, QString *error) = 0;
+    // Reads up to count bytes: returns when count bytes arrived, when 100 ms pass between two
+    // bytes after the first, or after 1000 + 100 x count ms in all. Returns the number of bytes
+    // placed into buf (0..count), or -1 on a port error with the reason in *error.
+    virtual int read(std::uint8_t *buf, int count, QString *error) = 0;
+};
+
+} // namespace zelt::link

@@ -1,0 +1,2 @@
+// Main window layer; filled by the main window.
+namespace zelt::ui { }
