@@ -1,2 +1,0 @@
-// Dialogs layer; filled by the dialogs.
-namespace zelt::dialogs { }
