@@ -1,0 +1,130 @@
+#include "ConfigFile.h"
+
+#include "Progzeltclass.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace zelt::db {
+
+QByteArray ConfigFile::Encode(const TProgZELTClass &db, int nUstr)
+{
+    QByteArray out(ConfigFileSize, '\0');
+    auto *p = reinterpret_cast<quint8 *>(out.data());
+    p[0] = quint8(nUstr);
+    p[1] = quint8(db.RazmDefault);
+    for (int m = 0; m < ModuleCount; ++m)
+        p[2 + m] = quint8(db.GetTipModul(m));
+    for (int m = 0; m < ModuleCount; ++m) {
+        quint8 *block = p + ConfigBlocksOffset + BlokSize * m;
+        block[0] = db.GetBlokNMod(m);
+        block[1] = quint8(nUstr); // the device the configuration was saved from
+        for (int i = 2; i < BlokSize; ++i)
+            block[i] = db.GetBlokByte(m, i);
+    }
+    for (int i = 0; i < RazmListSize; ++i)
+        p[ConfigRazmOffset + i] = db.GetRazmByte(i);
+    return out;
+}
+
+QByteArray ConfigFile::Blank()
+{
+    return QByteArray(BlankConfigFileSize, '\0');
+}
+
+ConfigStatus ConfigFile::Decode(TProgZELTClass &db, const QByteArray &bytes, ConfigLoadReport *report,
+                                QString *error)
+{
+    // Short files read as if padded with zero bytes; longer ones are cut to the layout.
+    QByteArray whole = bytes.left(ConfigFileSize);
+    whole.append(QByteArray(ConfigFileSize - whole.size(), '\0'));
+    const auto *p = reinterpret_cast<const quint8 *>(whole.constData());
+
+    // Work on a copy so that a block that does not parse leaves the database as it was.
+    TProgZELTClass next = db;
+    ConfigLoadReport found;
+    found.fileSize = bytes.size();
+    next.RazmDefault = p[1];
+    for (int m = 0; m < ModuleCount; ++m)
+        next.SetTipModul(p[2 + m], m);
+    // Every block that holds a module is loaded; an empty slot before it does not stop
+    // the load (a device with modules in slots 1 and 3 keeps its block 3).
+    for (int m = 0; m < ModuleCount; ++m) {
+        const quint8 *block = p + ConfigBlocksOffset + BlokSize * m;
+        if (block[0] == 0)
+            continue;
+        next.SetBlok(m, block, BlokSize);
+        if (!next.ParseBlok(m, error))
+            return ConfigStatus::BadContent;
+        next.BlokRead[m] = 1;
+        found.blockLoaded[size_t(m)] = true;
+    }
+    for (int i = 0; i < RazmListSize; ++i)
+        next.SetRazmByte(i, p[ConfigRazmOffset + i]);
+
+    db = next;
+    if (report)
+        *report = found;
+    return ConfigStatus::Ok;
+}
+
+ConfigStatus ConfigFile::Load(TProgZELTClass &db, const QString &path, ConfigLoadReport *report,
+                              QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return ConfigStatus::CannotOpen;
+    }
+    const qint64 size = f.size();
+    // Never more than the layout: a large file of another kind costs nothing.
+    const QByteArray bytes = f.read(ConfigFileSize);
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = f.errorString();
+        return ConfigStatus::CannotOpen;
+    }
+    ConfigLoadReport found;
+    const ConfigStatus st = Decode(db, bytes, &found, error);
+    found.fileSize = qMax<qint64>(size, bytes.size());
+    if (report && st == ConfigStatus::Ok)
+        *report = found;
+    return st;
+}
+
+ConfigStatus ConfigFile::WriteWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    // The old file is replaced only once the new one is complete on disk.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
+        return ConfigStatus::CannotWrite;
+    }
+    if (f.write(bytes) != bytes.size()) {
+        if (error)
+            *error = f.errorString();
+        f.cancelWriting();
+        f.commit();
+        return ConfigStatus::CannotWrite;
+    }
+    if (!f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return ConfigStatus::CannotWrite;
+    }
+    return ConfigStatus::Ok;
+}
+
+ConfigStatus ConfigFile::Save(const TProgZELTClass &db, int nUstr, const QString &path, QString *error)
+{
+    return WriteWhole(path, Encode(db, nUstr), error);
+}
+
+ConfigStatus ConfigFile::CreateBlank(const QString &path, QString *error)
+{
+    return WriteWhole(path, Blank(), error);
+}
+
+} // namespace zelt::db

@@ -1,0 +1,64 @@
+#pragma once
+// The configuration file (".zelt"): module types, the eight module blocks and the unit
+// list of one device, as raw bytes.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+namespace zelt::db {
+
+class TProgZELTClass;
+
+inline constexpr qsizetype ConfigFileSize = 1946;
+inline constexpr qsizetype BlankConfigFileSize = 1849;
+inline constexpr qsizetype ConfigBlocksOffset = 10;
+inline constexpr qsizetype ConfigRazmOffset = 1850;
+
+// What a load found, for the caller's messages.
+struct ConfigLoadReport {
+    qint64 fileSize = 0;                  // actual size of the file or byte string
+    std::array<bool, 8> blockLoaded{};    // blocks whose byte 0 was not 0
+    // True for the two sizes the program writes (1946 and the blank 1849).
+    bool usualSize() const { return fileSize == ConfigFileSize || fileSize == BlankConfigFileSize; }
+};
+
+enum class ConfigStatus {
+    Ok,
+    CannotOpen,  // file missing or unreadable: "Файл не удается открыть"
+    BadContent,  // a loaded block has a number field that is no number; nothing changed
+    CannotWrite, // save or create failed; the old file is left as it was
+};
+
+// Reads and writes the configuration file layout.
+class ConfigFile {
+public:
+    // The 1946 bytes of a saved configuration; file byte 0 and byte 1 of every block = nUstr.
+    static QByteArray Encode(const TProgZELTClass &db, int nUstr);
+    // 1849 zero bytes.
+    static QByteArray Blank();
+
+    // Applies a file's bytes: RazmDefault, TipModul, every block whose byte 0 is not 0
+    // (SetBlok, ParseBlok, BlokRead = 1; empty slots keep what the database held) and
+    // RazmList. Bytes past the end read as 0. Either all of it is applied or, when a
+    // block does not parse, nothing (BadContent with the message in *error).
+    static ConfigStatus Decode(TProgZELTClass &db, const QByteArray &bytes,
+                               ConfigLoadReport *report = nullptr, QString *error = nullptr);
+    // Reads at most the layout's bytes of the file, then Decode. The report holds the
+    // file's real size.
+    static ConfigStatus Load(TProgZELTClass &db, const QString &path,
+                             ConfigLoadReport *report = nullptr, QString *error = nullptr);
+
+    // Writes to a temporary file in the same folder and renames it over path only when
+    // every byte is written.
+    static ConfigStatus Save(const TProgZELTClass &db, int nUstr, const QString &path,
+                             QString *error = nullptr);
+    static ConfigStatus CreateBlank(const QString &path, QString *error = nullptr);
+    // The same safe write for any byte string.
+    static ConfigStatus WriteWhole(const QString &path, const QByteArray &bytes,
+                                   QString *error = nullptr);
+};
+
+} // namespace zelt::db

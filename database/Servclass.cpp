@@ -1,0 +1,128 @@
+#include "Servclass.h"
+
+#include "KeyCodes.h"
+#include "Messenger.h"
+#include "NumberText.h"
+
+namespace zelt::db {
+
+TServClass::TServClass(link::IMessenger *messenger) : Messenger(messenger) {}
+
+QString TServClass::DefaultErrorText()
+{
+    return QStringLiteral(" Ошибка ввода ");
+}
+
+void TServClass::ShowErrorHint(IEditView *control, IHintView *hint, const QString &message)
+{
+    const QString text = message.isEmpty() ? DefaultErrorText() : message;
+    if (Messenger)
+        Messenger->beep();
+    if (!hint)
+        return;
+    hint->setCaption(text);
+    if (control) {
+        // Overlap the lower edge of the field, so the marker points at it.
+        const QRect g = control->geometry();
+        hint->moveTo(QPoint(g.x() + 5, g.y() + g.height() - 5));
+    }
+    hint->show();
+}
+
+void TServClass::ShowErrorBox(IEditView *control, const QString &message)
+{
+    const QString text = message.isEmpty() ? DefaultErrorText() : message;
+    if (control)
+        control->setColour(ColourRed);
+    if (Messenger) {
+        Messenger->beep();
+        Messenger->error(text, QStringLiteral("Ошибка"));
+    }
+    if (control)
+        control->setColour(ColourWhite);
+}
+
+int TServClass::CheckKey(IEditView *control, int key, bool shift)
+{
+    const bool digit = (key >= vk::Key0 && key <= vk::Key0 + 9) || (key >= vk::Numpad0 && key <= vk::Numpad0 + 9);
+    bool through = false;
+    if (digit) {
+        through = !shift;
+    } else {
+        switch (key) {
+        case vk::Back:
+        case vk::Delete:
+        case vk::Shift:
+        case vk::Control:
+        case vk::Left:
+        case vk::Right:
+        case vk::NumLock:
+        case vk::Capital:
+        case vk::Decimal:
+        case vk::Subtract:
+            through = true;
+            break;
+        case vk::OemComma:
+        case vk::OemMinus:
+            through = !shift;
+            break;
+        case vk::OemSlash: // with Shift it gives the comma on the Russian layout
+            through = shift;
+            break;
+        case vk::Return:
+            if (control && !control->text().isEmpty())
+                return KeyEnter;
+            break;
+        default:
+            break;
+        }
+    }
+    if (through)
+        return KeyThrough;
+    ShowErrorBox(control);
+    return KeyRefused;
+}
+
+int TServClass::CheckNumber(IEditView *control, int kind)
+{
+    const QString text = control ? control->text() : QString();
+    const QString head = text.left(7);
+    const auto refuse = [&] {
+        ShowErrorBox(control);
+        return 1;
+    };
+    if (text.isEmpty())
+        return refuse();
+    const qsizetype commas = head.count(QLatin1Char(','));
+    if (commas > 1 || (commas == 1 && head.endsWith(QLatin1Char(','))))
+        return refuse();
+    // What the comma and slash keys give on the other keyboard layout.
+    if (head.contains(QLatin1Char('?')) || head.contains(QChar(0x0411)) || head.contains(QChar(0x0431)))
+        return refuse();
+    const qsizetype minus = head.count(QLatin1Char('-'));
+    if (minus > 1 || (minus == 1 && !head.startsWith(QLatin1Char('-'))) || head == QLatin1String("-"))
+        return refuse();
+    bool ok = false;
+    switch (kind) {
+    case 0:
+    case 1:
+    case 2: {
+        // A text that is no number at all (pasted letters) is refused like a bad entry.
+        const double v = parseNumber(text, &ok);
+        if (!ok || v > 32767.0 || v < -32767.0)
+            return refuse();
+        break;
+    }
+    case 5: {
+        const int v = parseInteger(text, &ok);
+        if (!ok || v > 3 || v < 0)
+            return refuse();
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+} // namespace zelt::db
