@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 namespace zelt::link {
@@ -74,14 +75,24 @@ public:
     int GetPovt1() const { return Povt1; }
     int GetPovt2() const { return Povt2; }
 
-    // Reason of the last port error (status 257).
+    // Reason of the last port error (status 257, or a failed open or purge).
     QString LastPortError() const { return lastPortError_; }
+
+    // Bytes of the last attempt that landed in the reply buffer (header and body), and the
+    // reply length that attempt expected; for status 0 the two are equal.
+    int ReceivedLength() const { return receivedLength_; }
+    int ExpectedReplyLength() const { return ExpectedLength; }
+
+    // Checks the texts of PortSettings (baud from the accepted list, parity N/O/E, stop bits
+    // 1/2, a non-empty name) and maps them onto line settings; nullopt for an invalid one.
+    static std::optional<LineSettings> ParseSettings(const TPortSettings &s);
 
     // Builds the request frame into frame; returns false for a code outside the table.
     bool BuildFrame(int devIndex, std::uint8_t func, std::span<const std::uint8_t> payload,
                     std::array<std::uint8_t, 260> &frame, int &frameLength);
 
 private:
+    void PortLost(const QString &reason);
     int SendReceive(std::uint8_t func, const std::uint8_t *frame, ReplyBuffer &reply);
 
     ISerialLine &line_;
@@ -94,6 +105,7 @@ private:
     int Povt2 = 10;
     int TxDelay = 25;
     QString lastPortError_;
+    int receivedLength_ = 0;
 };
 
 } // namespace zelt::link

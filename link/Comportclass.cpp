@@ -1,0 +1,301 @@
+#include "Comportclass.h"
+
+#include <algorithm>
+
+namespace zelt::link {
+
+namespace {
+
+// The only function codes a request may carry; anything else is refused before sending.
+constexpr std::array<std::uint8_t, 16> kAllowedFunctions = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0E, 0x0F,
+                                                            0x11, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x64};
+
+constexpr std::array<int, 13> kBaudRates = {110, 300, 600, 1200, 2400, 4800, 9600, 14400,
+                                            19200, 38400, 56000, 57600, 115200};
+
+constexpr int kRetryPauseMs = 300;
+constexpr qint64 kMsPerDay = 24LL * 3600 * 1000;
+constexpr int kMaxPayload = 255;
+
+const QString kPortLostText = QStringLiteral("COM-порт отключен. Проверьте оборудование, перезапустите программу.");
+const QString kWarning = QStringLiteral("Предупреждение");
+const QString kError = QStringLiteral("Ошибка");
+
+bool isAllowed(std::uint8_t func)
+{
+    return std::find(kAllowedFunctions.begin(), kAllowedFunctions.end(), func) != kAllowedFunctions.end();
+}
+
+} // namespace
+
+TComPortClass::TComPortClass(ISerialLine &line, IClock &clock, IMessenger &messenger)
+    : line_(line), clock_(clock), messenger_(messenger)
+{
+}
+
+std::optional<LineSettings> TComPortClass::ParseSettings(const TPortSettings &s)
+{
+    LineSettings out;
+    bool ok = false;
+    const int baud = s.Baud.trimmed().toInt(&ok, 10);
+    if (!ok || std::find(kBaudRates.begin(), kBaudRates.end(), baud) == kBaudRates.end())
+        return std::nullopt;
+    out.baud = baud;
+
+    const QChar parity = s.Parity.isEmpty() ? QChar() : s.Parity.at(0);
+    if (parity == u'N')
+        out.parity = LineParity::None;
+    else if (parity == u'O')
+        out.parity = LineParity::Odd;
+    else if (parity == u'E')
+        out.parity = LineParity::Even;
+    else
+        return std::nullopt;
+
+    const int stop = s.StopBits.trimmed().toInt(&ok, 10);
+    if (!ok || (stop != 1 && stop != 2))
+        return std::nullopt;
+    out.stopBits = stop;
+
+    // Any platform name goes: "ttyUSB0", "/dev/pts/3", "COM3" where the platform has those.
+    out.portName = s.PortName.trimmed();
+    if (out.portName.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+void TComPortClass::PortLost(const QString &reason)
+{
+    lastPortError_ = reason;
+    messenger_.error(kPortLostText, kError);
+    if (onPortLost)
+        onPortLost();
+}
+
+int TComPortClass::OpenPort()
+{
+    // Without a name there is nothing to open or close: the port is left as it is.
+    if (PortSettings.PortName.trimmed().isEmpty())
+        return -1;
+    line_.close();
+    const auto settings = ParseSettings(PortSettings);
+    if (!settings)
+        return -1;
+
+    QString reason;
+    if (!line_.open(*settings, &reason)) {
+        PortLost(reason);
+        return -1;
+    }
+    return line_.isOpen() ? 0 : -1;
+}
+
+void TComPortClass::ClosePort()
+{
+    line_.close();
+}
+
+bool TComPortClass::IsOpen() const
+{
+    return line_.isOpen();
+}
+
+std::uint16_t TComPortClass::Crc16(int count, const std::uint8_t *bytes)
+{
+    std::uint16_t crc = 0xFFFF;
+    for (int i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+bool TComPortClass::BuildFrame(int devIndex, std::uint8_t func, std::span<const std::uint8_t> payload,
+                               std::array<std::uint8_t, 260> &frame, int &frameLength)
+{
+    if (!isAllowed(func) || payload.size() > kMaxPayload)
+        return false;
+    const int n = static_cast<int>(payload.size());
+    frame.fill(0);
+    frame[0] = static_cast<std::uint8_t>(devIndex + 1);
+    frame[1] = func;
+    if (n != 0) {
+        if (func == 0x46) {
+            // Time broadcast: to every device, and the clock fields come from our own clock.
+            const QDateTime now = clock_.localNow();
+            frame[0] = 0;
+            frame[2] = static_cast<std::uint8_t>(now.time().second());
+            frame[3] = static_cast<std::uint8_t>(now.time().minute());
+            frame[4] = static_cast<std::uint8_t>(now.time().hour());
+            frame[5] = static_cast<std::uint8_t>(now.date().day());
+            frame[6] = static_cast<std::uint8_t>(now.date().month());
+        } else {
+            std::copy(payload.begin(), payload.end(), frame.begin() + 2);
+        }
+    }
+    const std::uint16_t crc = Crc16(n + 2, frame.data());
+    frame[n + 2] = static_cast<std::uint8_t>(crc & 0xFF);
+    frame[n + 3] = static_cast<std::uint8_t>(crc >> 8);
+    frameLength = n + 4;
+    return true;
+}
+
+int TComPortClass::Exchange(int devIndex, std::uint8_t func, std::span<const std::uint8_t> payload,
+                            ReplyBuffer &reply)
+{
+    receivedLength_ = 0;
+    ExpectedLength = 0;
+    if (payload.size() > kMaxPayload)
+        return Status::NotAllowed;
+    PayloadLength = static_cast<int>(payload.size());
+    FrameLength = PayloadLength + 4;
+
+    std::array<std::uint8_t, 260> frame{};
+    if (!BuildFrame(devIndex, func, payload, frame, FrameLength))
+        return Status::NotAllowed;
+    if (!line_.isOpen())
+        return Status::PortNotOpen;
+
+    // One purge per transaction: bytes of a late reply to a failed attempt are read as the
+    // start of the next reply, as the devices have always been driven.
+    QString reason;
+    if (!line_.purge(&reason))
+        PortLost(reason);
+    return SendReceive(func, frame.data(), reply);
+}
+
+int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, ReplyBuffer &reply)
+{
+    int headerLeft = Povt1;
+    int bodyLeft = Povt2;
+    int status = Status::NoAnswer;
+    QString reason;
+
+    for (;;) {
+        bool bodyFailure = false;
+        receivedLength_ = 0;
+        WaitMs(TxDelay);
+        if (!line_.write(frame, FrameLength, &reason)) {
+            lastPortError_ = reason;
+            return Status::PortIoError;
+        }
+        if (func == 0x45 || func == 0x46)
+            return Status::Ok;
+
+        const int head = line_.read(reply.data(), 3, &reason);
+        if (head < 0) {
+            lastPortError_ = reason;
+            return Status::PortIoError;
+        }
+        receivedLength_ = std::min(head, 3);
+        if (head < 3) {
+            status = head == 0 ? Status::NoAnswer : Status::Partial;
+        } else {
+            if (func == 0x0E || func == 0x05)
+                ExpectedLength = FrameLength; // the reply echoes the request
+            else if (func == 0x0F)
+                ExpectedLength = 8;
+            else
+                ExpectedLength = reply[2] + 5;
+
+            if (reply[1] == (func | 0x80) && reply[2] != 0) {
+                ExpectedLength = 5;
+                return reply[2];
+            }
+            if (reply[1] != func) {
+                status = Status::BadReply;
+            } else {
+                headerLeft = Povt1;
+                // ExpectedLength is at most 3 + 255 + 2 or a request length (<= 259), so the
+                // body always fits the reply buffer.
+                const int want = std::min(ExpectedLength, kReplyBufferSize) - 3;
+                const int body = line_.read(reply.data() + 3, want, &reason);
+                if (body < 0) {
+                    lastPortError_ = reason;
+                    return Status::PortIoError;
+                }
+                receivedLength_ = 3 + std::min(body, want);
+                bodyFailure = true;
+                if (body == 0) {
+                    status = Status::NoAnswer;
+                } else if (body < want) {
+                    status = Status::Partial;
+                } else {
+                    const std::uint16_t crc = Crc16(ExpectedLength - 2, reply.data());
+                    if (reply[ExpectedLength - 2] == (crc & 0xFF) && reply[ExpectedLength - 1] == (crc >> 8))
+                        return Status::Ok;
+                    status = Status::BadCrc;
+                }
+            }
+        }
+
+        WaitMs(kRetryPauseMs);
+        int &left = bodyFailure ? bodyLeft : headerLeft;
+        if (--left <= 0)
+            return status;
+    }
+}
+
+void TComPortClass::WaitMs(int t)
+{
+    if (t <= 0)
+        return;
+    const qint64 start = clock_.msecsSinceMidnight();
+    for (;;) {
+        qint64 elapsed = clock_.msecsSinceMidnight() - start;
+        if (elapsed < 0)
+            elapsed += kMsPerDay; // the wait crossed midnight
+        if (elapsed >= t)
+            return;
+        clock_.sleepMs(static_cast<int>(t - elapsed));
+    }
+}
+
+Message TComPortClass::StatusMessage(int devIndex, int status) const
+{
+    if (status == Status::Ok)
+        return {};
+    const QString prefix = QStringLiteral("устройство ") + QString::number(devIndex + 1) + u' ' + PortSettings.PortName;
+    auto warn = [](const QString &text) { return Message{text, kWarning, MsgIcon::Warning, MsgButtons::Ok, MsgAnswer::Ok}; };
+    auto err = [](const QString &text) { return Message{text, kError, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok}; };
+
+    switch (status) {
+    case Status::DeviceBusy:
+        return warn(prefix + QStringLiteral(" Идет запись базы данных. Ждите."));
+    case Status::BadReply:
+        return warn(prefix + QStringLiteral(" ошибка приема данных "));
+    case Status::Partial:
+        return warn(prefix + QStringLiteral(" тайм-аут приема данных"));
+    case Status::NoAnswer:
+        return warn(prefix + QStringLiteral(" не отвечает на запрос"));
+    case Status::BadCrc:
+        return warn(prefix + QStringLiteral(" ошибка контрольной суммы"));
+    case Status::CannotOpen:
+        return warn(QStringLiteral(" невозможно открыть последовательный порт "));
+    case 133:
+        return err(QStringLiteral("вероятно, порт не настроен"));
+    case 134:
+        return err(QStringLiteral("сбой настройки порта при выключении прибора"));
+    case 135:
+        return err(QStringLiteral("ошибка настройки порта"));
+    case Status::PortNotOpen:
+        return err(QStringLiteral("Не выбран COM-порт."));
+    case Status::PortIoError:
+        return err(prefix + QStringLiteral(" ошибка порта: ") + lastPortError_);
+    default:
+        return warn(prefix + QStringLiteral(" ошибка обмена ")
+                    + QStringLiteral("%1").arg(static_cast<quint32>(status), 2, 16, QLatin1Char('0')).toUpper());
+    }
+}
+
+void TComPortClass::ReportStatus(int devIndex, int status)
+{
+    if (status == Status::Ok)
+        return;
+    if (status == Status::PortNotOpen)
+        ClosePort();
+    messenger_.show(StatusMessage(devIndex, status));
+}
+
+} // namespace zelt::link

@@ -1,0 +1,243 @@
+#include "QSerialLine.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace zelt::link {
+
+namespace {
+
+constexpr int kGapMs = 100;          // longest pause between two bytes of one reply
+constexpr int kBaseTimeoutMs = 1000; // total time-out: this + kPerByteMs per byte
+constexpr int kPerByteMs = 100;
+
+void setReason(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+}
+
+bool isFailure(QSerialPort::SerialPortError e)
+{
+    return e != QSerialPort::NoError && e != QSerialPort::TimeoutError;
+}
+
+// What the user is told about a port that failed after it opened. A read of a hung-up
+// line returns end-of-file without an errno of its own, so the system text of a read
+// error may be stale; the kind of failure is always true.
+QString describe(QSerialPort::SerialPortError e, const QString &systemText)
+{
+    switch (e) {
+    case QSerialPort::ReadError:
+        return QSerialPort::tr("Error reading from device");
+    case QSerialPort::WriteError:
+        return QSerialPort::tr("Error writing to device") + QStringLiteral(" (") + systemText + u')';
+    case QSerialPort::ResourceError:
+        return QSerialPort::tr("Device disappeared from the system") + QStringLiteral(" (") + systemText + u')';
+    default:
+        return systemText;
+    }
+}
+
+void preciseSingleShot(QTimer &t)
+{
+    t.setSingleShot(true);
+    t.setTimerType(Qt::PreciseTimer);
+}
+
+// Marks a line busy for the length of one operation.
+class BusyGuard {
+public:
+    explicit BusyGuard(bool &flag) : flag_(flag) { flag_ = true; }
+    ~BusyGuard() { flag_ = false; }
+    BusyGuard(const BusyGuard &) = delete;
+    BusyGuard &operator=(const BusyGuard &) = delete;
+
+private:
+    bool &flag_;
+};
+
+} // namespace
+
+QSerialLine::QSerialLine()
+{
+    QObject::connect(&port_, &QSerialPort::errorOccurred, &port_, [this](QSerialPort::SerialPortError e) {
+        if (watching_ && isFailure(e) && failure_.isEmpty())
+            failure_ = describe(e, port_.errorString());
+    });
+}
+
+QSerialLine::~QSerialLine()
+{
+    watching_ = false;
+    port_.close();
+}
+
+bool QSerialLine::open(const LineSettings &s, QString *error)
+{
+    close();
+    port_.setPortName(s.portName);
+    port_.setBaudRate(s.baud);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(s.parity == LineParity::Odd    ? QSerialPort::OddParity
+                    : s.parity == LineParity::Even ? QSerialPort::EvenParity
+                                                   : QSerialPort::NoParity);
+    port_.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        setReason(error, port_.errorString());
+        port_.clearError();
+        return false;
+    }
+    // Lines that switch an RS-485 driver by DTR/RTS must see them inactive. A pseudo-terminal
+    // has no modem lines and refuses; that is harmless.
+    port_.setDataTerminalReady(false);
+    port_.setRequestToSend(false);
+    port_.clearError();
+    failure_.clear();
+    watching_ = true;
+    return true;
+}
+
+void QSerialLine::close()
+{
+    watching_ = false;
+    if (port_.isOpen())
+        port_.close();
+    port_.clearError();
+    failure_.clear();
+}
+
+bool QSerialLine::isOpen() const
+{
+    return port_.isOpen();
+}
+
+bool QSerialLine::usable(QString *error) const
+{
+    if (!port_.isOpen()) {
+        setReason(error, QSerialPort::tr("Device is not open"));
+        return false;
+    }
+    if (!failure_.isEmpty()) {
+        setReason(error, failure_);
+        return false;
+    }
+    if (busy_) {
+        setReason(error, QStringLiteral("the port is busy with another transaction"));
+        return false;
+    }
+    return true;
+}
+
+bool QSerialLine::purge(QString *error)
+{
+    if (!usable(error))
+        return false;
+    if (!port_.clear(QSerialPort::AllDirections)) {
+        setReason(error, failure_.isEmpty() ? port_.errorString() : failure_);
+        return false;
+    }
+    return true;
+}
+
+bool QSerialLine::write(const std::uint8_t *data, int count, QString *error)
+{
+    if (!usable(error))
+        return false;
+    if (count <= 0)
+        return true;
+    BusyGuard guard(busy_);
+    if (port_.write(reinterpret_cast<const char *>(data), count) != count) {
+        setReason(error, failure_.isEmpty() ? port_.errorString() : failure_);
+        return false;
+    }
+    port_.flush(); // hand the frame to the driver now rather than at the next loop turn
+
+    if (port_.bytesToWrite() > 0 && failure_.isEmpty()) {
+        QEventLoop loop;
+        QTimer total;
+        preciseSingleShot(total);
+        QObject::connect(&total, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&port_, &QSerialPort::bytesWritten, &loop, [&] {
+            if (port_.bytesToWrite() == 0)
+                loop.quit();
+        });
+        QObject::connect(&port_, &QSerialPort::errorOccurred, &loop, [&](QSerialPort::SerialPortError e) {
+            if (isFailure(e))
+                loop.quit();
+        });
+        QObject::connect(&port_, &QIODevice::aboutToClose, &loop, &QEventLoop::quit);
+        total.start(kBaseTimeoutMs + kPerByteMs * count);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!failure_.isEmpty()) {
+        setReason(error, failure_);
+        return false;
+    }
+    if (!port_.isOpen()) {
+        setReason(error, QSerialPort::tr("Device is not open"));
+        return false;
+    }
+    if (port_.bytesToWrite() > 0) {
+        setReason(error, QSerialPort::tr("Operation timed out"));
+        return false;
+    }
+    return true;
+}
+
+int QSerialLine::read(std::uint8_t *buf, int count, QString *error)
+{
+    if (!usable(error))
+        return -1;
+    if (count <= 0)
+        return 0;
+    BusyGuard guard(busy_);
+    int got = 0;
+    auto take = [&]() -> bool {
+        const qint64 n = port_.read(reinterpret_cast<char *>(buf) + got, count - got);
+        if (n <= 0)
+            return false;
+        got += static_cast<int>(n);
+        return true;
+    };
+
+    take(); // what is already buffered
+    if (got < count && failure_.isEmpty()) {
+        QEventLoop loop;
+        QTimer total;
+        QTimer gap;
+        preciseSingleShot(total);
+        preciseSingleShot(gap);
+        QObject::connect(&total, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&gap, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&port_, &QIODevice::readyRead, &loop, [&] {
+            if (!take())
+                return;
+            if (got >= count)
+                loop.quit();
+            else
+                gap.start(kGapMs);
+        });
+        QObject::connect(&port_, &QSerialPort::errorOccurred, &loop, [&](QSerialPort::SerialPortError e) {
+            if (isFailure(e))
+                loop.quit();
+        });
+        QObject::connect(&port_, &QIODevice::aboutToClose, &loop, &QEventLoop::quit);
+        total.start(kBaseTimeoutMs + kPerByteMs * count);
+        if (got > 0)
+            gap.start(kGapMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!failure_.isEmpty()) {
+        setReason(error, failure_);
+        return -1;
+    }
+    if (!port_.isOpen()) {
+        setReason(error, QSerialPort::tr("Device is not open"));
+        return -1;
+    }
+    return got;
+}
+
+} // namespace zelt::link

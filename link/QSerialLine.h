@@ -1,0 +1,38 @@
+#pragma once
+// The serial line over QSerialPort. Every wait runs a local event loop that excludes user
+// input, so a window keeps painting during a transaction and the CPU stays idle; works the
+// same under a QCoreApplication (command line) as under a QApplication.
+
+#include "SerialLine.h"
+
+#include <QSerialPort>
+
+namespace zelt::link {
+
+class QSerialLine final : public ISerialLine {
+public:
+    QSerialLine();
+    ~QSerialLine() override;
+    QSerialLine(const QSerialLine &) = delete;
+    QSerialLine &operator=(const QSerialLine &) = delete;
+
+    bool open(const LineSettings &s, QString *error) override;
+    void close() override;
+    bool isOpen() const override;
+    bool purge(QString *error) override;
+    bool write(const std::uint8_t *data, int count, QString *error) override;
+    int read(std::uint8_t *buf, int count, QString *error) override;
+
+private:
+    bool usable(QString *error) const;
+
+    QSerialPort port_;
+    // The port's own error after a successful open (device gone, read or write failed):
+    // kept until the port is closed, so every later operation reports it too.
+    QString failure_;
+    bool watching_ = false;
+    // A wait runs an event loop; a timer handler must not start a second transaction inside it.
+    bool busy_ = false;
+};
+
+} // namespace zelt::link

@@ -1,0 +1,497 @@
+// The exchange object against the scripted line on a fake clock: frames on the wire, retries
+// and their statuses, reply lengths, port errors, status texts, opening and the midnight wait.
+
+#include "Comportclass.h"
+#include "FakeClock.h"
+#include "FakeSerialLine.h"
+#include "RecordingMessenger.h"
+
+#include <QtTest>
+
+using namespace zelt::link;
+using zelt::test::FakeClock;
+using zelt::test::FakeReply;
+using zelt::test::FakeSerialLine;
+using zelt::test::RecordingMessenger;
+
+namespace {
+
+QByteArray B(std::initializer_list<int> l) { return FakeSerialLine::bytes(l); }
+QByteArray C(std::initializer_list<int> l) { return FakeSerialLine::withCrc(FakeSerialLine::bytes(l)); }
+
+// A good identification reply of device 1.
+QByteArray ident() { return C({0x01, 0x11, 0x08, 0x2C, 1, 2, 3, 4, 0, 0, 0}); }
+QByteArray flipped(QByteArray b, int fromEnd)
+{
+    b[b.size() - fromEnd] = static_cast<char>(b.at(b.size() - fromEnd) ^ 0x01);
+    return b;
+}
+
+const QString kPortLost = QStringLiteral("COM-порт отключен. Проверьте оборудование, перезапустите программу.");
+
+// One exchange object on a fake line that is already open.
+struct Rig {
+    FakeClock clock;
+    FakeSerialLine line{clock};
+    RecordingMessenger messenger;
+    TComPortClass port{line, clock, messenger};
+    ReplyBuffer reply{};
+
+    Rig() { line.forceOpen(); }
+    int exchange(int devIndex, int func, const QByteArray &payload = {})
+    {
+        reply.fill(0);
+        const std::span<const std::uint8_t> p(reinterpret_cast<const std::uint8_t *>(payload.constData()),
+                                              static_cast<std::size_t>(payload.size()));
+        return port.Exchange(devIndex, static_cast<std::uint8_t>(func), p, reply);
+    }
+    QByteArray received() const
+    {
+        return QByteArray(reinterpret_cast<const char *>(reply.data()), port.ReceivedLength());
+    }
+};
+
+} // namespace
+
+class TestComPortClass : public QObject {
+    Q_OBJECT
+
+private slots:
+    void frameOnTheWire_data();
+    void frameOnTheWire();
+    void crcOfAbc();
+    void timeBroadcast();
+    void blockWriteDoesNotWaitForAReply();
+    void refusedRequestsPutNothingOnTheLine();
+    void retriesAndStatuses_data();
+    void retriesAndStatuses();
+    void lateReplyIsReadByTheNextAttempt();
+    void replyLengths_data();
+    void replyLengths();
+    void portErrors_data();
+    void portErrors();
+    void unpluggedPortIsReported();
+    void statusTexts_data();
+    void statusTexts();
+    void status256ClosesThePort();
+    void openPort_data();
+    void openPort();
+    void openFailureAsksToClose();
+    void waitMsAcrossMidnight();
+    void waitMsSleepsAgainWhenWokenEarly();
+};
+
+void TestComPortClass::frameOnTheWire_data()
+{
+    QTest::addColumn<int>("devIndex");
+    QTest::addColumn<int>("func");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("identify") << 0 << 0x11 << QByteArray() << B({0x01, 0x11, 0xC0, 0x2C});
+    QTest::newRow("unit list") << 0 << 0x44 << B({0x23}) << B({0x01, 0x44, 0x23, 0x52, 0xD9});
+    QTest::newRow("values") << 0 << 0x47 << B({0x00, 0x18}) << B({0x01, 0x47, 0x00, 0x18, 0xB1, 0xC7});
+    QTest::newRow("confirm") << 1 << 0x0E << QByteArray() << B({0x02, 0x0E, 0x81, 0x14});
+    QTest::newRow("time, no payload") << 2 << 0x46 << QByteArray() << C({0x03, 0x46});
+    const QByteArray block(255, '\x5A');
+    QTest::newRow("longest") << 30 << 0x45 << block << FakeSerialLine::withCrc(B({0x1F, 0x45}) + block);
+}
+
+void TestComPortClass::frameOnTheWire()
+{
+    QFETCH(int, devIndex);
+    QFETCH(int, func);
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, frame);
+    Rig r;
+    r.exchange(devIndex, func, payload);
+    QCOMPARE(r.line.written.value(0).toHex(' '), frame.toHex(' '));
+}
+
+void TestComPortClass::crcOfAbc()
+{
+    const std::uint8_t abc[] = {'a', 'b', 'c'};
+    QCOMPARE(TComPortClass::Crc16(3, abc), std::uint16_t(0x5749));
+}
+
+void TestComPortClass::timeBroadcast()
+{
+    Rig r;
+    r.clock.date = QDateTime(QDate(2026, 3, 7), QTime(21, 45, 59));
+    QCOMPARE(r.exchange(4, 0x46, B({0xEE, 0xEE, 0xEE, 0xEE, 0xEE})), Status::Ok);
+    // Broadcast address, second, minute, hour, day, month; the caller's bytes are not sent.
+    QCOMPARE(r.line.written.value(0).toHex(' '), C({0x00, 0x46, 59, 45, 21, 7, 3}).toHex(' '));
+    QCOMPARE(r.line.reads, 0);
+}
+
+void TestComPortClass::blockWriteDoesNotWaitForAReply()
+{
+    Rig r;
+    r.line.script.push_back(C({0x01, 0x45, 0x00})); // a device that answers anyway
+    QCOMPARE(r.exchange(0, 0x45, QByteArray(230, '\0')), Status::Ok);
+    QCOMPARE(r.line.reads, 0);
+    QCOMPARE(r.clock.slept, qint64(25)); // the transmit delay, nothing more
+    QCOMPARE(r.line.pending(), 5);       // left for the next transaction's purge
+
+    r.line.script.push_back(ident());
+    QCOMPARE(r.exchange(0, 0x11), Status::Ok);
+    QCOMPARE(r.received(), ident());
+}
+
+void TestComPortClass::refusedRequestsPutNothingOnTheLine()
+{
+    Rig r;
+    QCOMPARE(r.exchange(0, 0x10), Status::NotAllowed);
+    QCOMPARE(r.exchange(0, 0x44, QByteArray(256, '\1')), Status::NotAllowed);
+    r.port.ClosePort();
+    QCOMPARE(r.exchange(0, 0x10), Status::NotAllowed);
+    QCOMPARE(r.exchange(0, 0x11), Status::PortNotOpen);
+    QVERIFY(r.line.written.isEmpty());
+    QCOMPARE(r.line.purges, 0);
+    QVERIFY(r.messenger.shown.isEmpty());
+}
+
+void TestComPortClass::retriesAndStatuses_data()
+{
+    QTest::addColumn<int>("func");
+    QTest::addColumn<QList<QByteArray>>("script"); // one reply per attempt; empty = silent
+    QTest::addColumn<int>("povt1");
+    QTest::addColumn<int>("povt2");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("writes");
+    QTest::addColumn<qint64>("fakeMs"); // -1: not checked
+
+    const QByteArray none;
+    const QByteArray g = ident();
+    auto times = [](const QByteArray &b, int n) { return QList<QByteArray>(n, b); };
+
+    // 5 x (25 delay + 1300 header time-out + 300 pause)
+    QTest::newRow("silent device") << 0x11 << QList<QByteArray>() << 5 << 10 << 130 << 5 << qint64(8125);
+    QTest::newRow("silent, one attempt") << 0x11 << QList<QByteArray>() << 1 << 10 << 130 << 1 << qint64(1625);
+    // 2 bytes then 100 ms of silence
+    QTest::newRow("short header") << 0x0E << times(B({0x01, 0x0E}), 5) << 5 << 10 << 129 << 5 << qint64(5 * 425);
+    QTest::newRow("foreign function") << 0x11 << times(C({0x01, 0x44, 0x08, 1, 2, 3, 4, 5, 6, 7, 8}), 5) << 5 << 10
+                                      << 128 << 5 << qint64(-1);
+    QTest::newRow("exception code 0 is foreign") << 0x11 << times(C({0x01, 0x91, 0x00}), 5) << 5 << 10 << 128 << 5
+                                                 << qint64(-1);
+    QTest::newRow("bad CRC low") << 0x11 << times(flipped(g, 2), 10) << 5 << 10 << 131 << 10 << qint64(10 * 325);
+    QTest::newRow("bad CRC high") << 0x11 << times(flipped(g, 1), 10) << 5 << 10 << 131 << 10 << qint64(-1);
+    QTest::newRow("body missing") << 0x11 << times(g.left(3), 10) << 5 << 10 << 130 << 10 << qint64(-1);
+    QTest::newRow("body partial") << 0x11 << times(g.left(7), 10) << 5 << 10 << 129 << 10 << qint64(-1);
+    QTest::newRow("good after failures") << 0x11 << QList<QByteArray>{none, flipped(g, 1), B({1}), g} << 5 << 10 << 0
+                                         << 4 << qint64(-1);
+
+    // A good header gives back all header attempts: 4 silent, bad CRC, 4 silent, good.
+    QList<QByteArray> reset = times(none, 4) << flipped(g, 1);
+    reset << times(none, 4) << g;
+    QTest::newRow("header counter reset by a good header") << 0x11 << reset << 5 << 10 << 0 << 10 << qint64(-1);
+
+    // Body failures add up over the whole transaction, header failures in between or not.
+    QList<QByteArray> mixed;
+    for (int i = 0; i < 10; ++i)
+        mixed << flipped(g, 1) << none;
+    QTest::newRow("body counter never reset") << 0x11 << mixed << 5 << 10 << 131 << 19 << qint64(-1);
+    QTest::newRow("body attempts from the setter") << 0x11 << times(flipped(g, 1), 3) << 5 << 3 << 131 << 3 << qint64(-1);
+
+    // An exception reply ends the transaction at once: one write, no pause, no CRC read.
+    QTest::newRow("device busy") << 0x11 << QList<QByteArray>{B({0x01, 0x91, 0x06})} << 5 << 10 << 6 << 1 << qint64(25);
+    QTest::newRow("illegal value") << 0x44 << QList<QByteArray>{C({0x01, 0xC4, 0x03})} << 5 << 10 << 3 << 1
+                                   << qint64(25);
+    QTest::newRow("exception FF") << 0x47 << QList<QByteArray>{C({0x01, 0xC7, 0xFF})} << 5 << 10 << 255 << 1
+                                  << qint64(25);
+}
+
+void TestComPortClass::retriesAndStatuses()
+{
+    QFETCH(int, func);
+    QFETCH(QList<QByteArray>, script);
+    QFETCH(int, povt1);
+    QFETCH(int, povt2);
+    QFETCH(int, status);
+    QFETCH(int, writes);
+    QFETCH(qint64, fakeMs);
+
+    Rig r;
+    r.port.SetPovt1(povt1);
+    r.port.SetPovt2(povt2);
+    for (const QByteArray &b : script)
+        r.line.script.push_back(b);
+    const QByteArray payload = func == 0x44 ? B({1}) : func == 0x47 ? B({0, 24}) : QByteArray();
+
+    QCOMPARE(r.exchange(0, func, payload), status);
+    QCOMPARE(r.line.written.size(), writes);
+    for (const QByteArray &w : r.line.written)
+        QCOMPARE(w, r.line.written.first()); // every attempt repeats the same frame
+    QCOMPARE(r.line.purges, 1);
+    if (fakeMs >= 0)
+        QCOMPARE(r.clock.slept, fakeMs);
+    if (status > 0 && status < 128)
+        QCOMPARE(r.line.reads, 1); // the exception's CRC is not read
+    QVERIFY(r.messenger.shown.isEmpty());
+}
+
+void TestComPortClass::lateReplyIsReadByTheNextAttempt()
+{
+    // The first answer comes after the header time-out; no purge between attempts, so the
+    // second attempt reads it at once and the answer to the repeated request stays behind.
+    Rig r;
+    r.line.script.push_back(FakeReply::after(1400, ident()));
+    r.line.script.push_back(FakeReply::after(50, C({0x01, 0x11, 0x08, 9, 9, 9, 9, 9, 9, 9, 9})));
+    QCOMPARE(r.exchange(0, 0x11), Status::Ok);
+    QCOMPARE(r.received(), ident());
+    QCOMPARE(r.line.written.size(), 2);
+    QCOMPARE(r.line.purges, 1);
+}
+
+void TestComPortClass::replyLengths_data()
+{
+    QTest::addColumn<int>("devIndex");
+    QTest::addColumn<int>("func");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("length");
+
+    const QByteArray coil = B({0x10, 0x23, 0xFF, 0x00});
+    // Byte 2 of the echo (0x10, 0x81) says nothing about its length.
+    QTest::newRow("0x05 echo") << 0 << 0x05 << coil << C({0x01, 0x05, 0x10, 0x23, 0xFF, 0x00}) << 0 << 8;
+    QTest::newRow("0x0E echo") << 1 << 0x0E << QByteArray() << B({0x02, 0x0E, 0x81, 0x14}) << 0 << 4;
+    QTest::newRow("0x0F eight") << 0 << 0x0F << B({0, 1, 0, 8, 1, 0xFF}) << C({0x01, 0x0F, 0x00, 0x01, 0x00, 0x08})
+                                << 0 << 8;
+    QByteArray full = B({0x01, 0x44, 0xFF});
+    for (int i = 0; i < 255; ++i)
+        full.append(static_cast<char>(i));
+    QTest::newRow("255 bytes counted") << 0 << 0x44 << B({1}) << FakeSerialLine::withCrc(full) << 0 << 260;
+    QByteArray block = B({0x01, 0x44, 230});
+    block.append(QByteArray(230, 'x'));
+    QTest::newRow("module block") << 0 << 0x44 << B({3}) << FakeSerialLine::withCrc(block) << 0 << 235;
+}
+
+void TestComPortClass::replyLengths()
+{
+    QFETCH(int, devIndex);
+    QFETCH(int, func);
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, status);
+    QFETCH(int, length);
+
+    Rig r;
+    r.line.msPerByte = 1; // a real line's pace: bytes trickle in, well inside the 100 ms gap
+    r.line.script.push_back(answer);
+    QCOMPARE(r.exchange(devIndex, func, payload), status);
+    QCOMPARE(r.port.ExpectedReplyLength(), length);
+    QCOMPARE(r.port.ReceivedLength(), length);
+    QCOMPARE(r.received().toHex(' '), answer.toHex(' '));
+    QCOMPARE(r.line.written.size(), 1);
+}
+
+void TestComPortClass::portErrors_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("write") << "write";
+    QTest::newRow("header read") << "header";
+    QTest::newRow("body read") << "body";
+}
+
+void TestComPortClass::portErrors()
+{
+    QFETCH(QString, where);
+    const QString reason = QStringLiteral("Input/output error");
+    Rig r;
+    r.port.PortSettings.PortName = QStringLiteral("ttyUSB0");
+    bool lost = false;
+    r.port.onPortLost = [&] { lost = true; };
+    if (where == "write")
+        r.line.writeError = reason;
+    else if (where == "header")
+        r.line.script.push_back(FakeReply::failure(reason));
+    else // the header arrives, then the device is gone while the body is read
+        r.line.script.push_back(FakeReply(ident()).failingOnRead(reason, 2));
+
+    QCOMPARE(r.exchange(0, 0x11), Status::PortIoError);
+    QCOMPARE(r.line.written.size(), where == "write" ? 0 : 1); // no retry on a failing port
+    QCOMPARE(r.port.LastPortError(), reason);
+    const Message m = r.port.StatusMessage(0, Status::PortIoError);
+    QCOMPARE(m.text, QStringLiteral("устройство 1 ttyUSB0 ошибка порта: ") + reason);
+    QCOMPARE(m.caption, QStringLiteral("Ошибка"));
+    QCOMPARE(m.icon, MsgIcon::Error);
+    QVERIFY(r.messenger.shown.isEmpty()); // the caller reports it
+    QVERIFY(!lost);
+}
+
+void TestComPortClass::unpluggedPortIsReported()
+{
+    Rig r;
+    int lost = 0;
+    r.port.onPortLost = [&] { ++lost; };
+    r.line.unplug(QStringLiteral("No such device"));
+    QCOMPARE(r.exchange(0, 0x11), Status::PortIoError);
+    QCOMPARE(r.messenger.texts(), QStringList{kPortLost});
+    QCOMPARE(r.messenger.shown.first().caption, QStringLiteral("Ошибка"));
+    QCOMPARE(r.messenger.shown.first().icon, MsgIcon::Error);
+    QCOMPARE(lost, 1);
+    QCOMPARE(r.port.LastPortError(), QStringLiteral("No such device"));
+}
+
+void TestComPortClass::statusTexts_data()
+{
+    QTest::addColumn<int>("devIndex");
+    QTest::addColumn<QString>("portName");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+
+    const QString w = QStringLiteral("Предупреждение");
+    const QString e = QStringLiteral("Ошибка");
+    QTest::newRow("not allowed") << 4 << "COM2" << 1 << "устройство 5 COM2 ошибка обмена 01" << w;
+    QTest::newRow("exception 2") << 0 << "COM1" << 2 << "устройство 1 COM1 ошибка обмена 02" << w;
+    QTest::newRow("exception 1F") << 0 << "COM1" << 31 << "устройство 1 COM1 ошибка обмена 1F" << w;
+    QTest::newRow("exception C8") << 30 << "ttyUSB0" << 200 << "устройство 31 ttyUSB0 ошибка обмена C8" << w;
+    QTest::newRow("busy") << 0 << "COM1" << 6 << "устройство 1 COM1 Идет запись базы данных. Ждите." << w;
+    QTest::newRow("foreign") << 0 << "COM1" << 128 << "устройство 1 COM1 ошибка приема данных " << w;
+    QTest::newRow("partial") << 2 << "/dev/pts/7" << 129 << "устройство 3 /dev/pts/7 тайм-аут приема данных" << w;
+    QTest::newRow("no answer") << 0 << "COM1" << 130 << "устройство 1 COM1 не отвечает на запрос" << w;
+    QTest::newRow("crc") << 0 << "COM1" << 131 << "устройство 1 COM1 ошибка контрольной суммы" << w;
+    QTest::newRow("cannot open") << 3 << "COM4" << 132 << " невозможно открыть последовательный порт " << w;
+    QTest::newRow("133") << 0 << "COM1" << 133 << "вероятно, порт не настроен" << e;
+    QTest::newRow("134") << 0 << "COM1" << 134 << "сбой настройки порта при выключении прибора" << e;
+    QTest::newRow("135") << 0 << "COM1" << 135 << "ошибка настройки порта" << e;
+    QTest::newRow("not open") << 0 << "COM1" << 256 << "Не выбран COM-порт." << e;
+}
+
+void TestComPortClass::statusTexts()
+{
+    QFETCH(int, devIndex);
+    QFETCH(QString, portName);
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+
+    Rig r;
+    r.port.PortSettings.PortName = portName;
+    r.port.ReportStatus(devIndex, status);
+    QCOMPARE(r.messenger.shown.size(), 1);
+    const Message &m = r.messenger.shown.first();
+    QCOMPARE(m.text, text);
+    QCOMPARE(m.caption, caption);
+    QCOMPARE(m.icon, caption == QStringLiteral("Ошибка") ? MsgIcon::Error : MsgIcon::Warning);
+    QCOMPARE(m.buttons, MsgButtons::Ok);
+    QCOMPARE(r.port.StatusMessage(devIndex, status).text, text);
+
+    r.messenger.clear();
+    r.port.ReportStatus(devIndex, Status::Ok);
+    QVERIFY(r.messenger.shown.isEmpty());
+}
+
+void TestComPortClass::status256ClosesThePort()
+{
+    Rig r;
+    QVERIFY(r.port.IsOpen());
+    r.port.ReportStatus(0, Status::PortNotOpen);
+    QVERIFY(!r.port.IsOpen());
+}
+
+void TestComPortClass::openPort_data()
+{
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<QString>("parity");
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("defaults on a USB adapter") << "9600" << "N" << "2" << "ttyUSB0" << 0;
+    QTest::newRow("pty path, 4800 odd 1") << "4800" << "O" << "1" << "/dev/pts/3" << 0;
+    QTest::newRow("115200 even") << "115200" << "E" << "2" << "ttyS0" << 0;
+    QTest::newRow("com3 lower case") << "19200" << "N" << "2" << "com3" << 0;
+    QTest::newRow("baud 128000") << "128000" << "N" << "2" << "ttyUSB0" << -1;
+    QTest::newRow("baud empty") << "" << "N" << "2" << "ttyUSB0" << -1;
+    QTest::newRow("baud text") << "96OO" << "N" << "2" << "ttyUSB0" << -1;
+    QTest::newRow("parity M") << "9600" << "M" << "2" << "ttyUSB0" << -1;
+    QTest::newRow("parity empty") << "9600" << "" << "2" << "ttyUSB0" << -1;
+    QTest::newRow("stop bits 0") << "9600" << "N" << "0" << "ttyUSB0" << -1;
+    QTest::newRow("stop bits 3") << "9600" << "N" << "3" << "ttyUSB0" << -1;
+}
+
+void TestComPortClass::openPort()
+{
+    QFETCH(QString, baud);
+    QFETCH(QString, parity);
+    QFETCH(QString, stop);
+    QFETCH(QString, name);
+    QFETCH(int, result);
+
+    Rig r;
+    r.port.PortSettings = {baud, parity, stop, name};
+    QCOMPARE(r.port.OpenPort(), result);
+    QCOMPARE(r.port.IsOpen(), result == 0);
+    QCOMPARE(r.line.opens, result == 0 ? 1 : 0); // a bad setting never reaches the port
+    QVERIFY(r.messenger.shown.isEmpty());
+    if (result == 0) {
+        QCOMPARE(r.line.settings.portName, name);
+        QCOMPARE(r.line.settings.baud, baud.toInt());
+        QCOMPARE(r.line.settings.stopBits, stop.toInt());
+        const LineParity p = parity == "O" ? LineParity::Odd : parity == "E" ? LineParity::Even : LineParity::None;
+        QCOMPARE(r.line.settings.parity, p);
+    }
+
+    // Without a name nothing is touched: an open port stays open, no open is tried.
+    Rig keep;
+    keep.port.PortSettings = {baud, parity, stop, QString()};
+    QCOMPARE(keep.port.OpenPort(), -1);
+    QVERIFY(keep.port.IsOpen());
+    QCOMPARE(keep.line.opens + keep.line.closes, 0);
+}
+
+void TestComPortClass::openFailureAsksToClose()
+{
+    Rig r;
+    int lost = 0;
+    r.port.onPortLost = [&] { ++lost; };
+    r.port.PortSettings.PortName = QStringLiteral("ttyUSB9");
+    r.line.openError = QStringLiteral("No such file or directory");
+    QCOMPARE(r.port.OpenPort(), -1);
+    QVERIFY(!r.port.IsOpen());
+    QCOMPARE(r.messenger.texts(), QStringList{kPortLost});
+    QCOMPARE(r.messenger.shown.first().icon, MsgIcon::Error);
+    QCOMPARE(lost, 1);
+    QCOMPARE(r.port.LastPortError(), QStringLiteral("No such file or directory"));
+    QCOMPARE(r.exchange(0, 0x11), Status::PortNotOpen);
+}
+
+void TestComPortClass::waitMsAcrossMidnight()
+{
+    Rig r;
+    r.clock.now = 24LL * 3600 * 1000 - 100; // 23:59:59.900
+    r.port.WaitMs(300);
+    QVERIFY2(r.clock.now >= 200 && r.clock.now < 1000, qPrintable(QString::number(r.clock.now)));
+    QVERIFY(r.clock.slept >= 300 && r.clock.slept < 1000);
+}
+
+// A clock whose sleeps end early (as a timer may under load): the wait must still last.
+class EarlyClock final : public IClock {
+public:
+    qint64 now = 1000;
+    int sleeps = 0;
+    qint64 msecsSinceMidnight() override { return now; }
+    QDateTime localNow() override { return {}; }
+    void sleepMs(int ms) override
+    {
+        ++sleeps;
+        now += ms > 1 ? ms / 2 : 1;
+    }
+};
+
+void TestComPortClass::waitMsSleepsAgainWhenWokenEarly()
+{
+    EarlyClock clock;
+    FakeClock unused;
+    FakeSerialLine line(unused);
+    RecordingMessenger messenger;
+    TComPortClass port(line, clock, messenger);
+    port.WaitMs(3000);
+    QVERIFY(clock.now >= 4000);
+    QVERIFY2(clock.sleeps <= 13, "each sleep asks for the rest of the wait");
+}
+
+QTEST_GUILESS_MAIN(TestComPortClass)
+#include "tst_comportclass.moc"
