@@ -1,0 +1,215 @@
+#include "PtyPort.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace zelt::sim {
+
+namespace {
+
+constexpr int kBitsPerByte = 11;   // start, 8 data, stop bits or parity
+constexpr qsizetype kMaxQueued = 1 << 16;
+
+int baudOf(speed_t s)
+{
+    switch (s) {
+    case B50: return 50;
+    case B75: return 75;
+    case B110: return 110;
+    case B134: return 134;
+    case B150: return 150;
+    case B200: return 200;
+    case B300: return 300;
+    case B600: return 600;
+    case B1200: return 1200;
+    case B1800: return 1800;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    case B230400: return 230400;
+    case B460800: return 460800;
+    case B500000: return 500000;
+    case B576000: return 576000;
+    case B921600: return 921600;
+    case B1000000: return 1000000;
+    default: return 9600;
+    }
+}
+
+} // namespace
+
+PtyPort::PtyPort(SimLine &l, bool paced, bool talk, QObject *parent)
+    : QObject(parent), line(l), pace(paced), verbose(talk)
+{
+    clock.start();
+    gapTimer.setSingleShot(true);
+    gapTimer.setInterval(FrameSplitter::kGapMs);
+    connect(&gapTimer, &QTimer::timeout, this, &PtyPort::flushGap);
+    pumpTimer.setSingleShot(true);
+    pumpTimer.setTimerType(Qt::PreciseTimer);
+    connect(&pumpTimer, &QTimer::timeout, this, &PtyPort::pump);
+    retryRead.setSingleShot(true);
+    retryRead.setInterval(100);
+    connect(&retryRead, &QTimer::timeout, this, [this] {
+        if (reader)
+            reader->setEnabled(true);
+    });
+}
+
+PtyPort::~PtyPort()
+{
+    delete reader;
+    if (master >= 0)
+        ::close(master);
+    if (slave >= 0)
+        ::close(slave);
+}
+
+bool PtyPort::open(QString *error)
+{
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        *error = QStringLiteral("cannot open a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    path = QString::fromLocal8Bit(name);
+    termios t{};
+    if (::tcgetattr(slave, &t) == 0) {
+        ::cfmakeraw(&t);
+        t.c_cflag |= CLOCAL | CREAD;
+        ::cfsetispeed(&t, B9600);
+        ::cfsetospeed(&t, B9600);
+        ::tcsetattr(slave, TCSANOW, &t);
+    }
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    reader = new QSocketNotifier(master, QSocketNotifier::Read);
+    connect(reader, &QSocketNotifier::activated, this, &PtyPort::readRequests);
+    return true;
+}
+
+int PtyPort::baudRate() const
+{
+    termios t{};
+    if (slave < 0 || ::tcgetattr(slave, &t) != 0)
+        return 9600;
+    return baudOf(::cfgetospeed(&t));
+}
+
+void PtyPort::readRequests()
+{
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, chunk, sizeof chunk);
+        if (n > 0) {
+            const QByteArray bytes(chunk, qsizetype(n));
+            if (verbose)
+                log("rx", bytes);
+            for (const auto &frame : splitter.feed(bytes, qint64(nowMs())))
+                answer(frame);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            // Should not happen while our own end of the slave is open; never spin on it.
+            reader->setEnabled(false);
+            retryRead.start();
+        }
+        break;
+    }
+    if (splitter.pending())
+        gapTimer.start();
+}
+
+void PtyPort::flushGap()
+{
+    for (const auto &frame : splitter.flush())
+        answer(frame);
+}
+
+void PtyPort::answer(const FrameSplitter::Frame &frame)
+{
+    const double now = nowMs();
+    const SimReply reply = line.handle(frame.bytes, qint64(now));
+    if (reply.bytes.isEmpty())
+        return;
+    Outgoing out;
+    out.bytes = reply.bytes;
+    if (pace) {
+        out.byteMs = 1000.0 * kBitsPerByte / baudRate();
+        // On a wire the request is still arriving until its last byte; the reply follows it.
+        out.startMs = std::max(now, double(frame.startedMs) + out.byteMs * double(frame.bytes.size()));
+    } else {
+        out.startMs = now;
+    }
+    out.startMs += reply.delayMs;
+    if (!outgoing.empty()) {   // one wire: a reply waits for the one before it
+        const Outgoing &last = outgoing.back();
+        out.startMs = std::max(out.startMs, last.startMs + last.byteMs * double(last.bytes.size()));
+    }
+    qsizetype queued = 0;
+    for (const auto &o : outgoing)
+        queued += o.bytes.size();
+    if (queued > kMaxQueued)
+        return;   // nobody reads the line; a real device would not pile up either
+    outgoing.push_back(out);
+    pump();
+}
+
+void PtyPort::pump()
+{
+    while (!outgoing.empty()) {
+        Outgoing &o = outgoing.front();
+        const double now = nowMs();
+        qsizetype due = o.bytes.size();
+        if (now < o.startMs)
+            due = 0;
+        else if (o.byteMs > 0)
+            due = std::min(o.bytes.size(), qsizetype(std::floor((now - o.startMs) / o.byteMs)));
+        if (due > o.written) {
+            const ssize_t n = ::write(master, o.bytes.constData() + o.written, size_t(due - o.written));
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                outgoing.pop_front();   // the line is gone; drop the reply
+                continue;
+            }
+            if (n > 0) {
+                if (verbose && o.written == 0)
+                    log("tx", o.bytes, QStringLiteral("(%1 ms after the request)").arg(now - o.startMs, 0, 'f', 1));
+                o.written += n;
+            } else {
+                pumpTimer.start(2);   // the program's input queue is full: try again shortly
+                return;
+            }
+        }
+        if (o.written == o.bytes.size()) {
+            outgoing.pop_front();
+            continue;
+        }
+        // Wake up when the next byte is due.
+        const double next = o.startMs + o.byteMs * double(o.written + 1);
+        pumpTimer.start(std::max(0, int(std::ceil(next - now))));
+        return;
+    }
+}
+
+void PtyPort::log(const char *what, const QByteArray &bytes, const QString &note) const
+{
+    std::fprintf(stderr, "zelt-sim %9.1f ms %s %s %s\n", nowMs(), what, bytes.toHex(' ').constData(),
+                 note.toLocal8Bit().constData());
+}
+
+} // namespace zelt::sim
