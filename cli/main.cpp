@@ -1,1 +1,54 @@
-int main() { return 0; }
+// zelt-cli: the program's link and database from the command line. Each command is a file of
+// its own that registers itself (see CliCommon.h); this only dispatches.
+
+#include "CliCommon.h"
+
+#include <QCoreApplication>
+
+using namespace zelt::cli;
+
+namespace {
+
+void printUsage(FILE *to)
+{
+    QString text = QStringLiteral("Usage: zelt-cli COMMAND [OPTIONS]\n"
+                                  "       zelt-cli COMMAND --help\n\nCommands:\n");
+    for (const Command &c : commands())
+        text += QStringLiteral("  %1  %2\n").arg(c.name, -12).arg(c.summary);
+    std::fputs(text.toLocal8Bit().constData(), to);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv); // the serial port needs an event loop
+    QCoreApplication::setApplicationName(QStringLiteral("zelt-cli"));
+    const QStringList args = QCoreApplication::arguments();
+
+    const QString name = args.value(1);
+    if (name == QStringLiteral("--help") || name == QStringLiteral("-h") || name == QStringLiteral("help")) {
+        printUsage(stdout);
+        return kExitOk;
+    }
+    if (name.isEmpty()) {
+        printUsage(stderr);
+        return kExitUsage;
+    }
+    for (const Command &c : commands()) {
+        if (c.name != name)
+            continue;
+        QStringList rest = args.mid(2);
+        rest.prepend(QStringLiteral("zelt-cli ") + name);
+        try {
+            return c.run(rest);
+        } catch (const UsageError &e) {
+            err(QStringLiteral("zelt-cli %1: %2").arg(name, e.message));
+            err(QStringLiteral("Try 'zelt-cli %1 --help'.").arg(name));
+            return kExitUsage;
+        }
+    }
+    err(QStringLiteral("zelt-cli: unknown command '%1'").arg(name));
+    printUsage(stderr);
+    return kExitUsage;
+}
