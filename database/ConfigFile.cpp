@@ -95,18 +95,29 @@ ConfigStatus ConfigFile::Load(TProgZELTClass &db, const QString &path, ConfigLoa
 
 ConfigStatus ConfigFile::WriteWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
-    // The old file is replaced only once the new one is complete on disk.
+    // The old file is replaced only once the new one is complete on disk. Unbuffered, so
+    // that a short write (a full disk) is seen here: a buffered QSaveFile would flush
+    // part of the bytes at commit and still report success.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = f.errorString();
         return ConfigStatus::CannotWrite;
     }
-    if (f.write(bytes) != bytes.size()) {
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = f.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written != bytes.size()) {
         if (error)
-            *error = f.errorString();
+            *error = f.error() != QFileDevice::NoError
+                         ? f.errorString()
+                         : QStringLiteral("Записано %1 байт из %2").arg(written).arg(bytes.size());
         f.cancelWriting();
-        f.commit();
+        f.commit(); // discards the temporary file
         return ConfigStatus::CannotWrite;
     }
     if (!f.commit()) {
