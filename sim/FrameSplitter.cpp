@@ -58,8 +58,14 @@ QList<FrameSplitter::Frame> FrameSplitter::feed(const QByteArray &bytes, qint64 
 QList<FrameSplitter::Frame> FrameSplitter::flush()
 {
     QList<Frame> frames;
-    if (buf.size() >= 4 && lengths().isEmpty() && ModbusCrc::check(buf))
-        frames.append({buf, started});
+    while (buf.size() >= 4) {
+        if (lengths().isEmpty() && ModbusCrc::check(buf)) {
+            frames.append({buf, started});
+            break;
+        }
+        buf.remove(0, 1);   // noise in front: look for a frame further on
+        frames += feed(QByteArray(), started);
+    }
     buf.clear();
     return frames;
 }

@@ -19,7 +19,7 @@ public:
     // Bytes that arrived at nowMs; returns the frames that are complete and CRC-valid.
     QList<Frame> feed(const QByteArray &bytes, qint64 nowMs);
     // The line has been silent for kGapMs: a waiting frame of unfixed length is taken whole when its
-    // CRC is right; whatever else waits is noise and is dropped.
+    // CRC is right; frames behind noise are picked out; whatever else waits is dropped.
     QList<Frame> flush();
     bool pending() const { return !buf.isEmpty(); }
 

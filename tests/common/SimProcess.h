@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace zelt::test {
@@ -69,7 +70,7 @@ public:
                           .arg(QString::fromUtf8(proc->readAllStandardError()));
                 return false;
             }
-            proc->waitForReadyRead(int(qBound<qint64>(10, deadline.remainingTime(), 1000)));
+            proc->waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 10, 1000)));
         }
         pty = QString::fromUtf8(proc->readLine()).trimmed();
         return !pty.isEmpty();
