@@ -86,7 +86,7 @@ int virtualKeyFromQt(int qtKey, bool shift, bool keypad)
     case '-':
     case '_': return vk::OemMinus;
     case '.':
-        // The Russian layout gives '.' without Shift on the slash key.
+        // Refused on either layout (on the Russian one it comes from the slash key).
         return vk::OemPeriod;
     case '>': return vk::OemPeriod;
     case '/':

@@ -311,6 +311,19 @@ void TProgZELTClass::SetRazmList(const quint8 *reply, qsizetype size)
         RazmList[i] = frameByte(reply, size, 4 + i);
 }
 
+bool TProgZELTClass::ShowRazmList(const IItemListView &razmDef, IItemListView &razmChange)
+{
+    if (RazmDefault == 1) {
+        for (int i = 0; i < RazmCount; ++i)
+            SetRazmFromCombo(razmDef, i);
+        razmChange.setCurrentIndex(-1);
+        return false;
+    }
+    FillRazmCombo(razmChange);
+    razmChange.setCurrentIndex(0);
+    return true;
+}
+
 // ---- numbers of a block -------------------------------------------------------------------
 
 bool TProgZELTClass::ParseBlok(int m, QString *error)
@@ -323,21 +336,17 @@ bool TProgZELTClass::ParseBlok(int m, QString *error)
     }
     const int src = n - 1;
     struct Field {
-        QString (TProgZELTClass::*get)(int, int) const;
-        std::array<float, InputCount> TProgZELTClass::*target;
+        int offset;
         const char *name;
     };
-    static const Field fields[] = {
-        {&TProgZELTClass::GetMinSkText, &TProgZELTClass::MinSkF, "min шкалы"},
-        {&TProgZELTClass::GetMaxSkText, &TProgZELTClass::MaxSkF, "max шкалы"},
-        {&TProgZELTClass::GetUst1Text, &TProgZELTClass::Ust1F, "уставка 1"},
-        {&TProgZELTClass::GetUst2Text, &TProgZELTClass::Ust2F, "уставка 2"},
-    };
+    static constexpr Field fields[4] = {
+        {MinSkOffset, "min шкалы"}, {MaxSkOffset, "max шкалы"}, {Ust1Offset, "уставка 1"}, {Ust2Offset, "уставка 2"}};
+    std::array<float, InputCount> *targets[4] = {&MinSkF, &MaxSkF, &Ust1F, &Ust2F};
     // Parse everything first, so that a bad field leaves the numbers as they were.
     float values[4][InputsPerModule];
     for (int j = 0; j < InputsPerModule; ++j) {
         for (int f = 0; f < 4; ++f) {
-            const QString text = (this->*fields[f].get)(src, j);
+            const QString text = numberText(src, j, fields[f].offset);
             bool ok = false;
             values[f][j] = float(parseNumber(text, &ok));
             if (!ok) {
@@ -352,7 +361,7 @@ bool TProgZELTClass::ParseBlok(int m, QString *error)
     }
     for (int j = 0; j < InputsPerModule; ++j)
         for (int f = 0; f < 4; ++f)
-            (this->*fields[f].target)[src * InputsPerModule + j] = values[f][j];
+            (*targets[f])[src * InputsPerModule + j] = values[f][j];
     return true;
 }
 

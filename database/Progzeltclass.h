@@ -8,6 +8,7 @@
 #include "PanelView.h"
 #include "Rgb.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -145,6 +146,7 @@ public:
 
     // Zeroes block m, then copies min(size, 230) bytes in.
     void SetBlok(int m, const quint8 *src, qsizetype size);
+    void SetBlok(int m, const QByteArray &src) { SetBlok(m, bytesOf(src), src.size()); }
 
     quint8 GetRazmByte(int i) const;
     void SetRazmByte(int i, quint8 value);
@@ -158,6 +160,12 @@ public:
     // Zeroes RazmList, then copies the 96 bytes after the block number of a 0x44/0x23 reply
     // frame (frame bytes 4..99); bytes the frame does not hold stay 0.
     void SetRazmList(const quint8 *reply, qsizetype size);
+    void SetRazmList(const QByteArray &reply) { SetRazmList(bytesOf(reply), reply.size()); }
+    // The unit list as a read or a file left it: with RazmDefault 1 the default names
+    // (razmDef's items) replace RazmList and razmChange has no item selected; otherwise
+    // razmChange gets the 16 names and its first one selected. Returns true when the
+    // unit list editor is to be enabled (RazmDefault 0).
+    bool ShowRazmList(const IItemListView &razmDef, IItemListView &razmChange);
 
     // Fills MinSkF..Ust2F of the module that block m holds from its numeric texts. A text
     // that is no number (also an empty one) leaves every float unchanged and returns false
@@ -176,11 +184,14 @@ public:
     // 0x47: the 435-byte assembled value buffer; bytes past size read as 0.
     // Returns true when the reply changed the database.
     bool DecodeReply(int func, const quint8 *reply, qsizetype size);
+    bool DecodeReply(int func, const QByteArray &reply) { return DecodeReply(func, bytesOf(reply), reply.size()); }
     // Calibration window: six inputs of one module (0x47, count 6).
     void DecodeKalReply6(const quint8 *reply, qsizetype size);
+    void DecodeKalReply6(const QByteArray &reply) { DecodeKalReply6(bytesOf(reply), reply.size()); }
     // Calibration window: the FENO extra channel (0x47, count 1); the value text keeps
     // its first 7 characters only.
     void DecodeKalReply7(const quint8 *reply, qsizetype size);
+    void DecodeKalReply7(const QByteArray &reply) { DecodeKalReply7(bytesOf(reply), reply.size()); }
 
     // ---- display of the module panels ------------------------------------------------
     // Redraws the eight panels from TipModul, Znach and Sost.
@@ -210,6 +221,7 @@ public:
                          std::span<const TRange> table, int &out);
 
 private:
+    static const quint8 *bytesOf(const QByteArray &b) { return reinterpret_cast<const quint8 *>(b.constData()); }
     QString numberText(int m, int j, int offset) const;
     bool setNumberText(const QString &text, int m, int j, int offset, QString *error);
     quint8 *record(int m, int j);

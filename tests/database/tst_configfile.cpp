@@ -209,9 +209,21 @@ void TestConfigFile::blankFile()
         QCOMPARE(db.TipModul[m], 0);
         QVERIFY(!report.blockLoaded[size_t(m)]);
     }
-    ItemList combo;
-    db.FillRazmCombo(combo);
+    // The unit list editor is enabled and shows 16 empty names.
+    ItemList defaults(defaultUnitNames());
+    ItemList combo({"old"});
+    QVERIFY(db.ShowRazmList(defaults, combo));
     QCOMPARE(combo.items(), QStringList(16, QString()));
+    QCOMPARE(combo.currentIndex(), 0);
+
+    // A file of a device without a unit list uses the default names; the editor stays off.
+    QByteArray noList = ConfigFile::Blank();
+    noList[1] = 1;
+    QCOMPARE(ConfigFile::Decode(db, noList), ConfigStatus::Ok);
+    QVERIFY(!db.ShowRazmList(defaults, combo));
+    QCOMPARE(combo.currentIndex(), -1);
+    QCOMPARE(db.GetRazmName(0), "град.С");
+    QCOMPARE(db.GetRazmName(15), "резерв");
 }
 
 void TestConfigFile::badNumberChangesNothing()
