@@ -87,6 +87,16 @@ public:
     int reads = 0;
     link::LineSettings settings; // of the last open()
 
+    // The written frames of one function code (byte 1), in order.
+    QList<QByteArray> framesOf(int func) const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &f : written)
+            if (f.size() > 1 && static_cast<std::uint8_t>(f.at(1)) == func)
+                out.append(f);
+        return out;
+    }
+
     // ---- how the line answers
     std::deque<FakeReply> script;
     std::function<FakeReply(const QByteArray &request)> responder;
