@@ -143,6 +143,13 @@ void PtyPort::flushGap()
 
 void PtyPort::answer(const FrameSplitter::Frame &frame)
 {
+    // A serial line has no echo; a program that left the terminal's echo on would otherwise get our
+    // replies back to us as requests (an echoed 0x0E would never end).
+    termios t{};
+    if (::tcgetattr(slave, &t) == 0 && (t.c_lflag & (ECHO | ECHONL))) {
+        t.c_lflag &= ~tcflag_t(ECHO | ECHONL);
+        ::tcsetattr(slave, TCSANOW, &t);
+    }
     const double now = nowMs();
     const SimReply reply = line.handle(frame.bytes, qint64(now));
     if (reply.bytes.isEmpty())
@@ -188,7 +195,8 @@ void PtyPort::pump()
             }
             if (n > 0) {
                 if (verbose && o.written == 0)
-                    log("tx", o.bytes, QStringLiteral("(%1 ms after the request)").arg(now - o.startMs, 0, 'f', 1));
+                    log("tx", o.bytes, o.byteMs > 0 ? QStringLiteral("(paced at %1 baud)").arg(qRound(1000.0 * kBitsPerByte / o.byteMs))
+                                                    : QString());
                 o.written += n;
             } else {
                 pumpTimer.start(2);   // the program's input queue is full: try again shortly

@@ -62,6 +62,8 @@ SimDevice::SimDevice(const DeviceConfig &config, quint64 lineSeed)
 
 SimReply SimDevice::handle(const QByteArray &frame, qint64 nowMs)
 {
+    if (frame.size() < 4)
+        return {};
     const quint8 function = quint8(frame.at(1));
     const FaultConfig &f = cfg.faults;
     bool faulty = false;

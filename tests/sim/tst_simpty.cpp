@@ -83,6 +83,24 @@ private slots:
         QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
     }
 
+    // A terminal left with echo on must not send the replies back to the devices as requests.
+    void terminalEchoIsNoLoop()
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start(SimProcess::demoLine(), {QStringLiteral("--no-pace")}), qPrintable(sim.errorString()));
+        const int fd = openLine(sim.ptyPath(), B9600);
+        QVERIFY(fd >= 0);
+        termios t{};
+        ::tcgetattr(fd, &t);
+        t.c_lflag |= ECHO;
+        t.c_lflag &= ~tcflag_t(ECHOCTL);   // echo the bytes as they are
+        ::tcsetattr(fd, TCSANOW, &t);
+        QCOMPARE(exchange(fd, QByteArray::fromHex("010e81e4"), 4), QByteArray::fromHex("010e81e4"));
+        pollfd p{fd, POLLIN, 0};
+        QCOMPARE(::poll(&p, 1, 500), 0);   // one request, one reply, then quiet
+        ::close(fd);
+    }
+
     void badFileIsRefused()
     {
         QTemporaryDir dir;
