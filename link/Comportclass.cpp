@@ -5,6 +5,17 @@
 namespace zelt::link {
 
 namespace {
+// Counts nested exchanges and waits for IsBusy().
+struct BusyScope {
+    explicit BusyScope(int &n) : n_(n) { ++n_; }
+    ~BusyScope() { --n_; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+    int &n_;
+};
+} // namespace
+
+namespace {
 
 // The only function codes a request may carry; anything else is refused before sending.
 constexpr std::array<std::uint8_t, 16> kAllowedFunctions = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0E, 0x0F,
@@ -144,6 +155,7 @@ bool TComPortClass::BuildFrame(int devIndex, std::uint8_t func, std::span<const 
 int TComPortClass::Exchange(int devIndex, std::uint8_t func, std::span<const std::uint8_t> payload,
                             ReplyBuffer &reply)
 {
+    const BusyScope busy(busy_);
     receivedLength_ = 0;
     ExpectedLength = 0;
     if (payload.size() > kMaxPayload)
@@ -241,6 +253,7 @@ void TComPortClass::WaitMs(int t)
 {
     if (t <= 0)
         return;
+    const BusyScope busy(busy_);
     const qint64 start = clock_.msecsSinceMidnight();
     for (;;) {
         qint64 elapsed = clock_.msecsSinceMidnight() - start;

@@ -53,6 +53,8 @@ public:
     int OpenPort();     // 0 when open with PortSettings, -1 otherwise
     void ClosePort();   // swallows every error
     bool IsOpen() const;
+    // True while an exchange or a wait runs: timer handlers that fire inside it skip their tick.
+    bool IsBusy() const { return busy_ > 0; }
 
     // One transaction with device index devIndex (0-based). The reply frame is left in reply.
     // Returns a status (0 = success).
@@ -105,6 +107,7 @@ private:
     int Povt2 = 10;
     int TxDelay = 25;
     QString lastPortError_;
+    int busy_ = 0;
     int receivedLength_ = 0;
 };
 
