@@ -13,9 +13,6 @@ struct BusyScope {
     BusyScope &operator=(const BusyScope &) = delete;
     int &n_;
 };
-} // namespace
-
-namespace {
 
 // The only function codes a request may carry; anything else is refused before sending.
 constexpr std::array<std::uint8_t, 16> kAllowedFunctions = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0E, 0x0F,
