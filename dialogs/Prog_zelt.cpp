@@ -1,18 +1,532 @@
 #include "Prog_zelt.h"
 
+#include "Obrport.h"
 #include "Prog_kalibr.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
 
 namespace zelt::dialogs {
 
-TFormPROG::TFormPROG(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx)
+namespace {
+
+constexpr int FormWidth = 936;
+constexpr int FormHeight = 390;
+constexpr int RowTop = 80;
+constexpr int RowStep = 24;
+constexpr int RowHeight = 21;
+constexpr int HeadingTop = 36;
+constexpr int HeadingHeight = 38;
+
+// Left edge and width of each column; NSK/MinSk and VSK/MaxSk share their places.
+struct ColumnPlace {
+    int x;
+    int w;
+};
+constexpr ColumnPlace NumberPlace{8, 44};
+constexpr ColumnPlace PozPlace{56, 76};
+constexpr ColumnPlace TInpPlace{138, 112};
+constexpr ColumnPlace SkPlace{256, 84};
+constexpr ColumnPlace RazmPlace{346, 80};
+constexpr ColumnPlace NSKPlace{432, 72};
+constexpr ColumnPlace VSKPlace{510, 72};
+constexpr ColumnPlace TUstPlace{588, 56};
+constexpr ColumnPlace UstPlace{650, 72};
+constexpr ColumnPlace UstaPlace{728, 72};
+constexpr ColumnPlace ZonaPlace{806, 84};
+
+const QColor Olive(128, 128, 0);
+
+QString rowName(const char *prefix, int row)
+{
+    return QLatin1String(prefix) + QString::number(row + 1);
+}
+
+void setTextColour(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+QFont boldFont(const QFont &base, bool underline)
+{
+    QFont f = base;
+    f.setBold(true);
+    f.setUnderline(underline);
+    return f;
+}
+
+void fillFrom(QComboBox *target, const QComboBox *source)
+{
+    ComboView view(target);
+    view.clear();
+    for (int i = 0; i < source->count(); ++i)
+        view.addItem(source->itemText(i));
+}
+
+} // namespace
+
+TFormPROG::TFormPROG(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx), hintView_(nullptr)
 {
     setObjectName(QStringLiteral("FormPROG"));
     setWindowTitle(QStringLiteral("Программирование ZELT"));
+    setFixedSize(FormWidth, FormHeight);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(13);
+    setFont(f);
+    // The entry checks show their error boxes through the program's messenger.
+    if (ctx_.serv && !ctx_.serv->Messenger)
+        ctx_.serv->Messenger = ctx_.msg;
+
+    createHeader();
+    createRows();
+    createButtons();
+    setTabOrderChain();
+    for (int row = 0; row < RowCount; ++row)
+        connectRow(row);
 }
 
-void TFormPROG::LoadModule() {}
+void TFormPROG::createHeader()
+{
+    const auto label = [this](const char *name, const QString &text, QRect place) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        l->setGeometry(place);
+        return l;
+    };
+    LabMod = label("LabMod", QStringLiteral("Модуль"), QRect(16, 8, 60, 18));
+    LabMod->setFont(boldFont(font(), false));
+    setTextColour(LabMod, Qt::blue);
+    LabNMod = label("LabNMod", QString(), QRect(80, 8, 24, 18));
+    LabNMod->setFont(boldFont(font(), true));
+    setTextColour(LabNMod, Qt::blue);
+    LabTMod = label("LabTMod", QString(), QRect(112, 8, 520, 18));
+    LabTMod->setFont(boldFont(font(), true));
+    setTextColour(LabTMod, Olive);
 
-void TFormPROG::SaveClick() {}
+    ErrorText = label("ErrorText", QStringLiteral("ошибка"), QRect(640, 8, 60, 18));
+    ErrorText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ErrorText->setAlignment(Qt::AlignCenter);
+    ErrorText->setAutoFillBackground(true);
+    QPalette p = ErrorText->palette();
+    p.setColor(QPalette::Window, QColor(255, 170, 170));
+    ErrorText->setPalette(p);
+    ErrorText->setMouseTracking(true);
+    ErrorText->installEventFilter(this);
+    ErrorText->hide();
+    hintView_ = HintView(ErrorText);
+
+    struct Heading {
+        const char *name;
+        const char *text;
+        ColumnPlace place;
+    };
+    static const Heading headings[] = {
+        {"LabVh", "    №     входа", NumberPlace},
+        {"Label7", "технолог. позиция", PozPlace},
+        {"Label10", "входной сигнал", TInpPlace},
+        {"LabKodSk", "шкала", SkPlace},
+        {"LabelRazm", "размерн.", RazmPlace},
+        {"Label8", "  min шкалы", NSKPlace},
+        {"Label9", "max шкалы", VSKPlace},
+        {"LabTUst", "  тип уставки", TUstPlace},
+        {"LabUst1", "уставка 1", UstPlace},
+        {"LabUst2", "уставка 2", UstaPlace},
+        {"Label11", "    зона нечувст.,%.", ZonaPlace},
+    };
+    for (const Heading &h : headings) {
+        QLabel *l = label(h.name, QString::fromUtf8(h.text), QRect(h.place.x, HeadingTop, h.place.w, HeadingHeight));
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        l->setFont(boldFont(font(), false));
+        setTextColour(l, Olive);
+    }
+    Label10 = findChild<QLabel *>(QStringLiteral("Label10"));
+    Label11 = findChild<QLabel *>(QStringLiteral("Label11"));
+    Label10->hide();
+    Label11->hide();
+}
+
+void TFormPROG::createRows()
+{
+    const auto place = [](QWidget *w, ColumnPlace c, int row) {
+        w->setGeometry(c.x, RowTop + RowStep * row, c.w, RowHeight);
+    };
+    for (int row = 0; row < RowCount; ++row) {
+        auto *number = new QLabel(QString::number(row + 1), this);
+        number->setObjectName(rowName("Label", row));
+        number->setAlignment(Qt::AlignCenter);
+        number->setFont(boldFont(font(), true));
+        setTextColour(number, Qt::black);
+        place(number, NumberPlace, row);
+
+        const auto newEdit = [&](const char *prefix, ColumnPlace c, int maxLength) {
+            auto *e = new QLineEdit(this);
+            e->setObjectName(rowName(prefix, row));
+            e->setMaxLength(maxLength);
+            place(e, c, row);
+            return e;
+        };
+        const auto newCombo = [&](const char *prefix, ColumnPlace c) {
+            auto *b = new QComboBox(this);
+            b->setObjectName(rowName(prefix, row));
+            place(b, c, row);
+            return b;
+        };
+        auto &r = RowTable[row];
+        QLineEdit *poz = newEdit("Poz", PozPlace, 8);
+        poz->setToolTip(QStringLiteral("ввод текстового реквизита выхода"));
+        r[ColPoz] = poz;
+        r[ColTInp] = newCombo("TInp", TInpPlace);
+        r[ColSk] = newCombo("Sk", SkPlace);
+        r[ColRazm] = newCombo("Razm", RazmPlace);
+        r[ColNSK] = newEdit("NSK", NSKPlace, 7);
+        r[ColMinSk] = newCombo("MinSk", NSKPlace);
+        r[ColVSK] = newEdit("VSK", VSKPlace, 7);
+        r[ColMaxSk] = newCombo("MaxSk", VSKPlace);
+        r[ColTUst] = newCombo("TUst", TUstPlace);
+        r[ColUst] = newEdit("Ust", UstPlace, 7);
+        r[ColUsta] = newEdit("Usta", UstaPlace, 7);
+        r[ColZonaIns] = newEdit("ZonaIns", ZonaPlace, 7);
+
+        combo(row, ColTInp)->hide();
+        edit(row, ColZonaIns)->hide();
+        combo(row, ColSk)->addItems(db::scaleTypeNames());
+        combo(row, ColTUst)->addItems(db::setpointTypeNames());
+    }
+}
+
+void TFormPROG::createButtons()
+{
+    const QStringList *lists[4] = {&db::fenoSensorNames(), &db::scaleTypeNames(), &db::koraSignalNames(),
+                                   &db::piraSignalNames()};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QComboBox(this);
+        b->setObjectName(QStringLiteral("ComboBox%1").arg(i + 1));
+        b->addItems(*lists[i]);
+        b->setGeometry(16, 300 + 24 * i, 100, RowHeight);
+        b->hide();
+        sources_[i] = b;
+    }
+    const auto button = [this](const char *name, const QString &text, QRect place) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(place);
+        // Enter in a field moves on; it never presses a button that has no focus.
+        b->setAutoDefault(false);
+        return b;
+    };
+    OK = button("OK", QStringLiteral("OK"), QRect(FormWidth - 112, FormHeight - 44, 96, 28));
+    ButKalibr = button("ButKalibr", QStringLiteral("Калибровка"), QRect(FormWidth - 112, FormHeight - 80, 96, 28));
+    Save = button("Save", QStringLiteral("Save"), QRect(FormWidth - 216, FormHeight - 44, 96, 28));
+    Save->hide();
+    connect(OK, &QPushButton::clicked, this, &TFormPROG::OKClick);
+    connect(ButKalibr, &QPushButton::clicked, this, &TFormPROG::ButKalibrClick);
+    connect(Save, &QPushButton::clicked, this, &TFormPROG::SaveClick);
+}
+
+void TFormPROG::setTabOrderChain()
+{
+    QList<QWidget *> chain{OK};
+    static constexpr Column rowOrder[] = {ColPoz, ColTInp, ColSk,   ColRazm, ColNSK, ColMinSk,
+                                          ColVSK, ColMaxSk, ColTUst, ColUst,  ColUsta};
+    for (int row = 0; row < RowCount; ++row)
+        for (Column c : rowOrder)
+            chain.append(RowTable[row][c]);
+    for (QComboBox *b : sources_)
+        chain.append(b);
+    chain.append(Save);
+    chain.append(ButKalibr);
+    for (int row = 0; row < RowCount; ++row)
+        chain.append(RowTable[row][ColZonaIns]);
+    for (int i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TFormPROG::connectRow(int row)
+{
+    // Changes made by the program block the combo boxes' signals and never emit textEdited,
+    // so these run on the user's edits only.
+    for (Column c : {ColPoz, ColNSK, ColVSK, ColUst, ColUsta, ColZonaIns}) {
+        QLineEdit *e = edit(row, c);
+        connect(e, &QLineEdit::textEdited, this, [this, e] { Poz1Change(e); });
+        e->installEventFilter(this);
+    }
+    for (Column c : {ColSk, ColRazm, ColTUst, ColTInp, ColMinSk, ColMaxSk}) {
+        QComboBox *b = combo(row, c);
+        connect(b, &QComboBox::currentIndexChanged, this, [this, b] { Poz1Change(b); });
+        b->installEventFilter(this);
+    }
+    QComboBox *sk = combo(row, ColSk);
+    connect(sk, &QComboBox::activated, this, [this, sk](int index) { Sk1Click(sk, index); });
+    QComboBox *razm = combo(row, ColRazm);
+    connect(razm, &QComboBox::activated, this, [this, razm] { Razm1Click(razm); });
+    QComboBox *minSk = combo(row, ColMinSk);
+    connect(minSk, &QComboBox::activated, this, [this, minSk] { MinSk1Click(minSk); });
+    QComboBox *maxSk = combo(row, ColMaxSk);
+    connect(maxSk, &QComboBox::activated, this, [this, maxSk] { MaxSk2Click(maxSk); });
+}
+
+// ---- row table ---------------------------------------------------------------------------
+
+bool TFormPROG::locate(const QObject *control, int &row, Column &column) const
+{
+    if (!control)
+        return false;
+    for (int r = 0; r < RowCount; ++r)
+        for (int c = 0; c < ColumnCount; ++c)
+            if (RowTable[r][c] == control) {
+                row = r;
+                column = Column(c);
+                return true;
+            }
+    return false;
+}
+
+QWidget *TFormPROG::RowControl(int row, Column column) const
+{
+    if (row < 0 || row >= RowCount || column < 0 || column >= ColumnCount)
+        return nullptr;
+    return RowTable[row][column];
+}
+
+QLineEdit *TFormPROG::edit(int row, Column column) const
+{
+    return qobject_cast<QLineEdit *>(RowControl(row, column));
+}
+
+QComboBox *TFormPROG::combo(int row, Column column) const
+{
+    return qobject_cast<QComboBox *>(RowControl(row, column));
+}
+
+int TFormPROG::moduleIndex() const
+{
+    const int n = ctx_.db ? ctx_.db->GetNModProg() : 0;
+    return n >= 1 && n <= db::ModuleCount ? n - 1 : -1;
+}
+
+bool TFormPROG::isFeno() const
+{
+    return ctx_.db->GetTipModul(moduleIndex()) == 3;
+}
+
+QString TFormPROG::PozText(int input) const
+{
+    const QLineEdit *e = edit(input, ColPoz);
+    return e ? e->text() : QString();
+}
+
+QString TFormPROG::RazmText(int input) const
+{
+    const QComboBox *b = combo(input, ColRazm);
+    return b ? b->currentText() : QString();
+}
+
+QString TFormPROG::TypeText() const
+{
+    return LabTMod->text();
+}
+
+// ---- loading -----------------------------------------------------------------------------
+
+void TFormPROG::LoadModule()
+{
+    const int m = moduleIndex();
+    if (m < 0)
+        return;
+    const int type = ctx_.db->GetTipModul(m);
+    LabNMod->setText(QString::number(m + 1));
+    if (const db::ILabelView *tipLabel = ctx_.db->TipModRef[m]) {
+        LabTMod->setText(tipLabel->caption());
+    } else {
+        QString tip = QStringLiteral("Тип %1").arg(type);
+        if (const QString s = db::moduleTypeString(type); !s.isEmpty())
+            tip += QLatin1Char(' ') + s;
+        LabTMod->setText(tip);
+    }
+    ErrorText->hide();
+    for (int row = 0; row < RowCount; ++row)
+        loadRow(row, type);
+    const bool feno = type == 3;
+    const bool withSignal = type == 1 || type == 4;
+    Label10->setVisible(withSignal);
+    Label11->setVisible(!feno);
+    // Loading is no edit.
+    ctx_.db->BlokSaved[m] = 1;
+}
+
+void TFormPROG::loadRow(int row, int type)
+{
+    db::TProgZELTClass &d = *ctx_.db;
+    const int m = moduleIndex();
+    const int k = inputNumber(row);
+
+    ComboView razm(combo(row, ColRazm));
+    d.FillRazmCombo(razm);
+    razm.setCurrentIndex(d.GetRazmKod(m, row));
+    ComboView(combo(row, ColTUst)).setCurrentIndex(d.GetTipUst(m, row));
+    edit(row, ColPoz)->setText(d.GetPoz(m, row));
+    pozAccepted_[row] = d.GetPoz(m, row);
+
+    const QString texts[NumberFieldCount] = {d.GetMinSkText(m, row), d.GetMaxSkText(m, row), d.GetUst1Text(m, row),
+                                             d.GetUst2Text(m, row)};
+    float *floats[NumberFieldCount] = {&d.MinSkF[k], &d.MaxSkF[k], &d.Ust1F[k], &d.Ust2F[k]};
+    const Column fields[NumberFieldCount] = {ColNSK, ColVSK, ColUst, ColUsta};
+    for (int f = 0; f < NumberFieldCount; ++f) {
+        edit(row, fields[f])->setText(texts[f]);
+        bool ok = false;
+        const double v = db::parseNumber(texts[f], &ok);
+        // A field that holds no number keeps no remembered value: it has to be entered.
+        known_[row][f] = ok;
+        if (ok)
+            *floats[f] = float(v);
+    }
+
+    ComboView sk(combo(row, ColSk));
+    if (type == 3) {
+        combo(row, ColTInp)->hide();
+        edit(row, ColZonaIns)->hide();
+        fillFrom(combo(row, ColSk), sources_[0]);
+        const int sensor = d.GetTipVh(m, row);
+        sk.setCurrentIndex(sensor);
+        const bool free = sensor == 14 || sensor == 15;
+        showFreeScale(row, free);
+        if (!free)
+            fillRangeBoxes(row, sensor, d.GetDiap(m, row));
+        return;
+    }
+    showFreeScale(row, true);
+    fillFrom(combo(row, ColSk), sources_[1]);
+    sk.setCurrentIndex(d.GetTipVh(m, row));
+    edit(row, ColZonaIns)->show();
+    edit(row, ColZonaIns)->setText(QString::number(d.GetZona(m, row)));
+    QComboBox *tinp = combo(row, ColTInp);
+    if (type == 1 || type == 4) {
+        tinp->show();
+        fillFrom(tinp, sources_[type == 1 ? 2 : 3]);
+        ComboView(tinp).setCurrentIndex(d.GetSignal(m, row));
+    } else {
+        tinp->hide();
+    }
+}
+
+void TFormPROG::showFreeScale(int row, bool free)
+{
+    edit(row, ColNSK)->setVisible(free);
+    edit(row, ColVSK)->setVisible(free);
+    combo(row, ColMinSk)->setVisible(!free);
+    combo(row, ColMaxSk)->setVisible(!free);
+}
+
+void TFormPROG::fillRangeBoxes(int row, int sensor, int diap)
+{
+    ComboView minBox(combo(row, ColMinSk));
+    ComboView maxBox(combo(row, ColMaxSk));
+    minBox.clear();
+    maxBox.clear();
+    const auto table = db::TProgZELTClass::RangeTable(sensor);
+    db::TProgZELTClass::FillMinSk(minBox, table, diap);
+    db::TProgZELTClass::FillMaxSk(minBox, maxBox, table, diap);
+}
+
+void TFormPROG::FormShow()
+{
+    const bool full = ctx_.db && ctx_.db->Dostup == 1;
+    ButKalibr->setEnabled(full);
+    for (int row = 0; row < RowCount; ++row)
+        for (Column c : {ColSk, ColTInp, ColNSK, ColVSK, ColMinSk, ColMaxSk}) {
+            QWidget *w = RowTable[row][c];
+            if (!w->isHidden())
+                w->setEnabled(full);
+        }
+}
+
+void TFormPROG::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    FormShow();
+}
+
+// ---- events ------------------------------------------------------------------------------
+
+bool TFormPROG::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ErrorText) {
+        if (event->type() == QEvent::MouseMove)
+            ErrorTextMouseMove();
+        return QDialog::eventFilter(watched, event);
+    }
+    int row = 0;
+    Column column = ColSk;
+    if (!locate(watched, row, column))
+        return QDialog::eventFilter(watched, event);
+    auto *w = static_cast<QWidget *>(watched);
+
+    if (event->type() == QEvent::FocusOut) {
+        // A popup list or another window taking the focus does not leave the field.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (suppressExit_ || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return QDialog::eventFilter(watched, event);
+        switch (column) {
+        case ColPoz:
+        case ColNSK:
+        case ColVSK:
+        case ColUst:
+        case ColUsta:
+        case ColZonaIns: Ust1Exit(w); break;
+        case ColSk:
+        case ColMinSk:
+        case ColMaxSk: MinSk1Exit(w); break;
+        default: break;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+    if (event->type() == QEvent::KeyPress && column != ColTInp) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Focus moves, the close key and shortcuts are the dialog's, not entries.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape ||
+            (key->modifiers() & Qt::AltModifier))
+            return QDialog::eventFilter(watched, event);
+        const bool shift = key->modifiers() & Qt::ShiftModifier;
+        const int vk = db::virtualKeyFromQt(key->key(), shift, key->modifiers() & Qt::KeypadModifier);
+        if (column == ColPoz)
+            return Poz1KeyDown(w, vk);
+        return Ust1KeyDown(w, vk, shift) != db::TServClass::KeyThrough;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormPROG::keyPressEvent(QKeyEvent *event)
+{
+    // Enter never closes the dialog from a field; on a focused button it presses it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto *b = qobject_cast<QPushButton *>(focusWidget()))
+            b->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormPROG::ErrorTextMouseMove()
+{
+    ErrorText->hide();
+}
 
 void TFormPROG::ButKalibrClick()
 {

@@ -3,15 +3,50 @@
 
 #include "AppContext.h"
 
+// WidgetViews.h keeps QPointers to these, which need the complete types.
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+
+#include "WidgetViews.h"
+
+#include <array>
+
+class QEvent;
+class QKeyEvent;
+class QPushButton;
+class QShowEvent;
 
 namespace zelt::dialogs {
 
 class TFormKalibr;
 
+// Edits the six input rows of module NModProg, checks every entry and the whole module on
+// closing, and sends the module's block to the device on the engineer's consent.
 class TFormPROG : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int RowCount = 6;
+
+    // Columns of the row table, in the order in which the table lists a row's controls.
+    enum Column {
+        ColSk,
+        ColRazm,
+        ColTUst,
+        ColTInp,
+        ColMinSk,
+        ColMaxSk,
+        ColPoz,
+        ColNSK,
+        ColVSK,
+        ColUst,
+        ColUsta,
+        ColZonaIns,
+        ColumnCount
+    };
+
     explicit TFormPROG(AppContext &ctx, QWidget *parent = nullptr);
 
     // The calibration dialog that ButKalibrClick opens (created after this one).
@@ -19,13 +54,116 @@ public:
 
     // Fills every control from the database for module NModProg.
     void LoadModule();
+    // Enables the scale columns and the calibration button by access level (runs on show).
+    void FormShow();
     // Sends the block of module NModProg with 0x45 (and 0x0E on request).
     void SaveClick();
     void ButKalibrClick();
+    // Closes the dialog through the close check.
+    void OKClick();
+
+    // ---- handlers of the row controls; the sender is the control that raised the event.
+    // Tests call them as the user's actions do (typing, leaving a field, choosing an item).
+    void Ust1Exit(QWidget *sender);
+    void MinSk1Exit(QWidget *sender);
+    // Key filter of the numeric fields and row combo boxes (key: virtual-key code).
+    // Returns the check result: 0 = let the key through, otherwise the key is consumed.
+    int Ust1KeyDown(QWidget *sender, int key, bool shift);
+    // Enter in a position tag moves on; returns true when the key is consumed.
+    bool Poz1KeyDown(QWidget *sender, int key);
+    void Poz1Change(QWidget *sender);
+    void Razm1Click(QWidget *sender);
+    void Sk1Click(QWidget *sender, int index);
+    void MinSk1Click(QWidget *sender);
+    void MaxSk2Click(QWidget *sender);
+    void ErrorTextMouseMove();
+    // Runs the close check and, when it passes, the storing and sending. Returns whether the
+    // dialog may close; modalResult gets kResultCancel or kResultYes.
+    bool FormCloseQuery(int &modalResult);
+
+    // ---- what the calibration dialog reads (input = 0..5, the row's input index)
+    QString PozText(int input) const;
+    QString RazmText(int input) const;
+    QString TypeText() const;
+
+    // Control of the row table (row 0..5); null outside it.
+    QWidget *RowControl(int row, Column column) const;
+
+    // Every attempt to close (OK, Escape, the close box) goes through the close check.
+    void done(int r) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Numeric fields whose accepted value the database remembers as a float.
+    enum NumberField { FieldMinSk, FieldMaxSk, FieldUst1, FieldUst2, NumberFieldCount };
+
+    void createHeader();
+    void createRows();
+    void createButtons();
+    void setTabOrderChain();
+    void connectRow(int row);
+
+    // Finds the row and column of a row control; false for any other widget.
+    bool locate(const QObject *control, int &row, Column &column) const;
+    QLineEdit *edit(int row, Column column) const;
+    QComboBox *combo(int row, Column column) const;
+    bool isFeno() const;
+    int moduleIndex() const; // NModProg - 1, or -1 when it names no module
+    int inputNumber(int row) const { return moduleIndex() * RowCount + row; }
+
+    void loadRow(int row, int type);
+    void fillRangeBoxes(int row, int sensor, int diap);
+    void showFreeScale(int row, bool free);
+
+    // Remembered value of a numeric field: the database's float entry.
+    float &remembered(int row, NumberField f) const;
+    // Writes the remembered value back into a rejected field; a field that never held a
+    // number gets the block's own text back, so it keeps failing until a number is entered.
+    void restoreNumber(int row, NumberField f);
+    void acceptNumber(int row, NumberField f, double value);
+    void exitNumberField(int row, Column column);
+    void exitPozField(int row);
+    void setBlokSaved(int moduleNumber, int value);
+    // Leaves the field being edited, as a move of the focus to the first control would.
+    void leaveCurrentField();
+
+    // Close check pieces.
+    bool checkRows(bool &error);
+    void checkSetpointTypes(bool &error);
+    bool writeBack();
+    void closeWith(int result);
+
+    void hint(QWidget *control, const QString &message = QString());
+    void emptyRangeBox(QComboBox *box);
+
     AppContext &ctx_;
     TFormKalibr *kalibr_ = nullptr;
+
+    QLabel *LabMod = nullptr;
+    QLabel *LabNMod = nullptr;
+    QLabel *LabTMod = nullptr;
+    QLabel *ErrorText = nullptr;
+    QLabel *Label10 = nullptr;
+    QLabel *Label11 = nullptr;
+    std::array<QComboBox *, 4> sources_{}; // ComboBox1..ComboBox4
+    QPushButton *OK = nullptr;
+    QPushButton *ButKalibr = nullptr;
+    QPushButton *Save = nullptr;
+
+    // The row table: the 12 controls of each row, in Column order.
+    std::array<std::array<QWidget *, ColumnCount>, RowCount> RowTable{};
+    // Whether the remembered value of a numeric field stems from a number.
+    std::array<std::array<bool, NumberFieldCount>, RowCount> known_{};
+    // Last accepted position tag of each row (restored when a tag cannot be stored).
+    std::array<QString, RowCount> pozAccepted_;
+
+    HintView hintView_;
+    bool suppressExit_ = false; // focus moved by the program: no exit handler
+    bool closing_ = false;      // a close check is running
 };
 
 } // namespace zelt::dialogs

@@ -1,0 +1,295 @@
+// Closing the programming dialog: the consistency check of scales and setpoints, storing the
+// rows into the module block, and sending the block to the device.
+
+#include "Prog_zelt.h"
+
+#include "Obrport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <span>
+
+namespace zelt::dialogs {
+
+namespace {
+
+constexpr std::uint8_t FuncWriteBlock = 0x45;
+constexpr std::uint8_t FuncConfirm = 0x0E;
+constexpr int ConfirmDelayMs = 3000;
+
+std::span<const std::uint8_t> bytesOf(const QByteArray &b)
+{
+    return {reinterpret_cast<const std::uint8_t *>(b.constData()), size_t(b.size())};
+}
+
+} // namespace
+
+void TFormPROG::OKClick()
+{
+    done(kResultCancel);
+}
+
+void TFormPROG::done(int /*r*/)
+{
+    // Whatever asked to close, the close check decides whether and with which result.
+    if (closing_)
+        return;
+    closing_ = true;
+    int result = kResultCancel;
+    const bool canClose = FormCloseQuery(result);
+    closing_ = false;
+    if (canClose)
+        closeWith(result);
+}
+
+void TFormPROG::closeWith(int result)
+{
+    QDialog::done(result);
+}
+
+void TFormPROG::leaveCurrentField()
+{
+    QWidget *current = focusWidget();
+    int row = 0;
+    Column column = ColSk;
+    if (locate(current, row, column)) {
+        switch (column) {
+        case ColPoz:
+        case ColNSK:
+        case ColVSK:
+        case ColUst:
+        case ColUsta:
+        case ColZonaIns: Ust1Exit(current); break;
+        case ColSk:
+        case ColMinSk:
+        case ColMaxSk: MinSk1Exit(current); break;
+        default: break;
+        }
+    }
+    // The exit handler has run; moving the focus must not run it again.
+    suppressExit_ = true;
+    OK->setFocus(Qt::OtherFocusReason);
+    suppressExit_ = false;
+}
+
+bool TFormPROG::FormCloseQuery(int &modalResult)
+{
+    modalResult = kResultCancel;
+    if (moduleIndex() < 0 || !ctx_.db || !ctx_.serv || !ctx_.msg)
+        return true;
+    leaveCurrentField();
+
+    bool error = false;
+    if (checkRows(error))
+        checkSetpointTypes(error);
+    if (error) {
+        const bool end = ctx_.msg->askYesNo(QStringLiteral("Ошибка программирования ") + QLatin1Char('\n') +
+                                                QStringLiteral("Закончить?"),
+                                            QStringLiteral("Подтвердите окончание программирования"));
+        if (!end)
+            return false;
+        modalResult = kResultYes;
+        return true;
+    }
+
+    db::TProgZELTClass &d = *ctx_.db;
+    const int m = moduleIndex();
+    if (ctx_.serv->RegimFile == 1)
+        return writeBack();
+    if (d.BlokSaved[m] == 1)
+        return true;
+    const link::MsgAnswer answer =
+        ctx_.msg->show({QStringLiteral("База  была изменена. Передать в прибор?"),
+                        QStringLiteral("Подтвердите передачу базы данных"), link::MsgIcon::Question,
+                        link::MsgButtons::YesNoCancel, link::MsgAnswer::No});
+    switch (answer) {
+    case link::MsgAnswer::Yes:
+        if (!writeBack())
+            return false;
+        SaveClick();
+        return true;
+    case link::MsgAnswer::No:
+        setBlokSaved(d.GetNModBlok(), 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Scale limits and both setpoints within the scale, row by row. Returns false when an empty
+// range box stopped all checks.
+bool TFormPROG::checkRows(bool &error)
+{
+    const db::TProgZELTClass &d = *ctx_.db;
+    const int m = moduleIndex();
+    const bool feno = isFeno();
+    for (int row = 0; row < RowCount; ++row) {
+        const int sensor = d.GetTipVh(m, row);
+        QString minText;
+        QString maxText;
+        QWidget *minField = nullptr;
+        QWidget *maxField = nullptr;
+        if (!feno || sensor == 14 || sensor == 15) {
+            minField = edit(row, ColNSK);
+            maxField = edit(row, ColVSK);
+            minText = edit(row, ColNSK)->text();
+            maxText = edit(row, ColVSK)->text();
+        } else {
+            for (Column c : {ColMinSk, ColMaxSk}) {
+                QComboBox *box = combo(row, c);
+                if (box->currentText().isEmpty()) {
+                    emptyRangeBox(box);
+                    error = true;
+                    return false;
+                }
+            }
+            minText = combo(row, ColMinSk)->currentText();
+            maxText = combo(row, ColMaxSk)->currentText();
+        }
+
+        // A field that holds no number (a block loaded with an empty or garbled text that
+        // was never entered) is an input error like any other.
+        bool minOk = false;
+        bool maxOk = false;
+        const double min = db::parseNumber(minText, &minOk);
+        const double max = db::parseNumber(maxText, &maxOk);
+        if (!minOk && minField) {
+            hint(minField);
+            restoreNumber(row, FieldMinSk);
+            error = true;
+        }
+        if (!maxOk && maxField) {
+            hint(maxField);
+            restoreNumber(row, FieldMaxSk);
+            error = true;
+        }
+        if (!minOk || !maxOk)
+            continue;
+
+        if (!(max - min > 0)) {
+            hint(edit(row, ColVSK), QStringLiteral(" Ошибка ввода шкал "));
+            restoreNumber(row, FieldMaxSk);
+            error = true;
+        }
+        const struct {
+            Column column;
+            NumberField field;
+            const char *message;
+        } setpoints[2] = {{ColUst, FieldUst1, " Несоответствие уставки 1 диапазону шкал"},
+                          {ColUsta, FieldUst2, " Несоответствие уставки 2 диапазону шкал"}};
+        for (const auto &s : setpoints) {
+            QLineEdit *e = edit(row, s.column);
+            bool ok = false;
+            const double u = db::parseNumber(e->text(), &ok);
+            if (!ok) {
+                hint(e);
+                restoreNumber(row, s.field);
+                error = true;
+            } else if (u < min || u > max) {
+                hint(e, QString::fromUtf8(s.message));
+                restoreNumber(row, s.field);
+                error = true;
+            }
+        }
+    }
+    return true;
+}
+
+// Setpoint 2 above setpoint 1 for LH and HH, below it for LL.
+void TFormPROG::checkSetpointTypes(bool &error)
+{
+    for (int row = 0; row < RowCount; ++row) {
+        bool ok1 = false;
+        bool ok2 = false;
+        const double u1 = db::parseNumber(edit(row, ColUst)->text(), &ok1);
+        const double u2 = db::parseNumber(edit(row, ColUsta)->text(), &ok2);
+        if (!ok1 || !ok2)
+            continue; // already reported as an input error
+        const QString type = combo(row, ColTUst)->currentText();
+        bool wrong = false;
+        if (type == QLatin1String("LH") || type == QLatin1String("HH"))
+            wrong = !(u2 - u1 > 0);
+        else if (type == QLatin1String("LL"))
+            wrong = !(u1 - u2 > 0);
+        if (wrong) {
+            hint(edit(row, ColUsta), QStringLiteral(" Несоответствие типа уставки введенным значениям уставок"));
+            restoreNumber(row, FieldUst2);
+            error = true;
+        }
+    }
+}
+
+// Stores tags, units, setpoint types and input signals into the block and refreshes the main
+// window's labels. A tag the device's code page cannot hold stores nothing at all.
+bool TFormPROG::writeBack()
+{
+    db::TProgZELTClass &d = *ctx_.db;
+    const int m = moduleIndex();
+    for (int row = 0; row < RowCount; ++row) {
+        QLineEdit *poz = edit(row, ColPoz);
+        QString error;
+        if (!db::encode1251(poz->text(), nullptr, &error)) {
+            EditView view(poz, this);
+            ctx_.serv->ShowErrorBox(&view, error);
+            return false;
+        }
+    }
+    const int type = d.GetTipModul(m);
+    for (int row = 0; row < RowCount; ++row) {
+        const int k = inputNumber(row);
+        const QString poz = edit(row, ColPoz)->text();
+        const QString razm = combo(row, ColRazm)->currentText();
+        if (db::ILabelView *kv = d.KVRef[k])
+            kv->setCaption(poz);
+        if (db::ILabelView *rv = d.RVRef[k])
+            rv->setCaption(razm);
+        d.SetPoz(poz, m, row);
+        // An item the lists do not hold (a code outside them) leaves the stored code alone.
+        if (const int i = combo(row, ColRazm)->currentIndex(); i >= 0)
+            d.SetRazmKod(i, m, row);
+        if (const int i = combo(row, ColTUst)->currentIndex(); i >= 0)
+            d.SetTipUst(i, m, row);
+        if (type == 1 || type == 4)
+            if (const int i = combo(row, ColTInp)->currentIndex(); i >= 0)
+                d.SetSignal(i, m, row);
+    }
+    return true;
+}
+
+void TFormPROG::SaveClick()
+{
+    if (!ctx_.db || !ctx_.serv || !ctx_.port || !ctx_.msg)
+        return;
+    db::TProgZELTClass &d = *ctx_.db;
+    db::TServClass &serv = *ctx_.serv;
+    const int m = moduleIndex();
+    if (m < 0)
+        return;
+    const QByteArray payload = db::BlockWritePayload(d, m, d.GetBlokNUstr(m));
+    link::ReplyBuffer reply{};
+    int status = ctx_.port->Exchange(serv.NUstr, FuncWriteBlock, bytesOf(payload), reply);
+    if (status != link::Status::Ok) {
+        ctx_.port->ReportStatus(serv.NUstr, status);
+        return;
+    }
+    // After a number change the device answers at its new number.
+    serv.NUstr = serv.NUstrZ;
+    if (ctx_.selectDevice)
+        ctx_.selectDevice(serv.NUstrZ);
+    if (!ctx_.msg->askYesNo(QStringLiteral("Данные переданы. Запросить подтверждение?"),
+                            QStringLiteral("Подтвердите необходимость запроса"))) {
+        setBlokSaved(d.GetNModBlok(), 1);
+        return;
+    }
+    ctx_.port->WaitMs(ConfirmDelayMs);
+    reply.fill(0);
+    status = ctx_.port->Exchange(serv.NUstr, FuncConfirm, {}, reply);
+    if (status == link::Status::Ok)
+        setBlokSaved(d.GetNModBlok(), 1);
+    else
+        ctx_.port->ReportStatus(serv.NUstr, status);
+}
+
+} // namespace zelt::dialogs
