@@ -200,6 +200,8 @@ QString DeviceReport::toText() const
             out += QStringLiteral("  Ошибка: ") + mod.blockError + u'\n';
         if (mod.type == 0 && !mod.blockLoaded)
             continue;
+        if (!mod.blockLoaded && mod.blockError.isEmpty())
+            out += QStringLiteral("  Блок модуля не загружен\n");
         if (!mod.blockLoaded && !live)
             continue;
         std::vector<QStringList> rows;
@@ -252,7 +254,7 @@ QByteArray DeviceReport::toJson() const
         if (!mod.blockError.isEmpty())
             o.insert(QStringLiteral("error"), mod.blockError);
         QJsonArray inputs;
-        if (mod.type != 0 || mod.blockLoaded) {
+        if (mod.blockLoaded || (live && mod.type != 0)) {
             for (const Input &in : mod.inputs) {
                 QJsonObject i;
                 i.insert(QStringLiteral("input"), in.number);
