@@ -1,11 +1,98 @@
+// zelt-service: the service program of the ZELT-3. `--demo` runs it on a simulated line.
+
+#include "DemoLine.h"
+#include "Obr_zelt.h"
+#include "QSerialLine.h"
+#include "QtSeams.h"
+#include "SystemPortList.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Qt aborts with a backtrace when it cannot reach a display; say it in one line instead.
+bool displayReachable(int argc, char **argv)
+{
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0)
+            platform = argv[i + 1];
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return true; // offscreen, wayland, vnc ...: Qt's own checks apply
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && platform.isEmpty())
+        return true;
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        return false;
+    // A local display ":N" has its socket in /tmp/.X11-unix; remote ones are left to Qt.
+    if (display.startsWith(':')) {
+        const QByteArray number = display.mid(1).split('.').value(0);
+        return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + QString::fromLatin1(number));
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    bool demo = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--demo") == 0)
+            demo = true;
+        else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("usage: zelt-service [--demo]\n"
+                        "  --demo  run on the simulated demo line (zelt-sim), offered first in the port list\n");
+            return 0;
+        }
+    }
+    if (!displayReachable(argc, argv)) {
+        std::fprintf(stderr, "zelt-service: no display to open a window on (DISPLAY is %s); "
+                             "run it on a desktop, or under xvfb-run -a\n",
+                     qEnvironmentVariableIsEmpty("DISPLAY") ? "not set" : qgetenv("DISPLAY").constData());
+        return 1;
+    }
+
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Сервисная программа ZELT-3"));
-    w.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("zelt-service"));
+    QApplication::setOrganizationName(QString());
+
+    zelt::link::QSerialLine line;
+    zelt::link::RealClock clock;
+    zelt::dialogs::QtMessenger messenger;
+    zelt::dialogs::QtFileDialogs files;
+    zelt::dialogs::QtDialogRunner runner;
+
+    zelt::ui::DemoLine demoLine;
+    if (demo) {
+        QString why;
+        if (!demoLine.Start(&why)) {
+            std::fprintf(stderr, "zelt-service: %s\n", why.toLocal8Bit().constData());
+            messenger.warning(QStringLiteral("Демо-линия не запущена: ") + why);
+        }
+    }
+    const QString demoPort = demoLine.PortPath();
+    auto ports = [demoPort] {
+        QStringList list = zelt::ui::SystemPortList();
+        if (!demoPort.isEmpty())
+            list.prepend(demoPort);
+        return list;
+    };
+
+    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    int rc = 0;
+    {
+        zelt::ui::TForm1 form(line, clock, messenger, files, runner, configDir, ports);
+        form.show();
+        rc = QApplication::exec();
+    }
+    line.close();
+    demoLine.Stop();
+    return rc;
 }

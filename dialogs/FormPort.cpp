@@ -1,0 +1,165 @@
+#include "FormPort.h"
+
+#include "Obrnastr.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zelt::dialogs {
+
+namespace {
+
+QLabel *tealLabel(QWidget *parent, const QString &name, const QString &text, QRect geometry)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 128, 128));
+    l->setPalette(p);
+    return l;
+}
+
+QComboBox *dropDown(QWidget *parent, const QString &name, const QStringList &items, QRect geometry)
+{
+    auto *b = new QComboBox(parent);
+    b->setObjectName(name);
+    b->addItems(items);
+    b->setGeometry(geometry);
+    return b;
+}
+
+QFrame *shape(QWidget *parent, const QString &name, QRect geometry)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QPalette p = f->palette();
+    p.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    f->setPalette(p);
+    f->setGeometry(geometry);
+    f->lower();
+    return f;
+}
+
+} // namespace
+
+TFormPort::TFormPort(AppContext &ctx, PortListProvider portList, QWidget *parent)
+    : QDialog(parent), ctx_(ctx), portList_(std::move(portList))
+{
+    setObjectName(QStringLiteral("FormPort"));
+    setWindowTitle(QStringLiteral("Настройка СОМ-порта"));
+    setFixedSize(330, 250);
+
+    shape(this, QStringLiteral("Shape1"), QRect(8, 8, 314, 52));
+    shape(this, QStringLiteral("Shape2"), QRect(8, 66, 314, 124));
+    shape(this, QStringLiteral("Shape3"), QRect(8, 196, 314, 46));
+
+    Label1 = tealLabel(this, QStringLiteral("Label1"), QStringLiteral("СОМ-порт"), QRect(20, 22, 130, 24));
+    // Editable: a device path (/dev/ttyUSB1, a pseudo-terminal) can be typed.
+    CBoxPort = new QComboBox(this);
+    CBoxPort->setObjectName(QStringLiteral("CBoxPort"));
+    CBoxPort->setEditable(true);
+    CBoxPort->setInsertPolicy(QComboBox::NoInsert);
+    CBoxPort->setGeometry(160, 20, 150, 26);
+
+    Label11 = tealLabel(this, QStringLiteral("Label11"), QStringLiteral("Скорость(бит/с):"), QRect(20, 76, 140, 24));
+    Skor = dropDown(this, QStringLiteral("Skor"), {QStringLiteral("9600"), QStringLiteral("19200"),
+                                                   QStringLiteral("57600"), QStringLiteral("115200")},
+                    QRect(160, 74, 150, 26));
+    Label12 = tealLabel(this, QStringLiteral("Label12"), QStringLiteral("Четность:"), QRect(20, 114, 140, 24));
+    Parit = dropDown(this, QStringLiteral("Parit"), {QStringLiteral("нет"), QStringLiteral("нечет"), QStringLiteral("чет")},
+                     QRect(160, 112, 150, 26));
+    Label13 = tealLabel(this, QStringLiteral("Label13"), QStringLiteral("Стоповые биты:"), QRect(20, 152, 140, 24));
+    StBit = dropDown(this, QStringLiteral("StBit"), {QStringLiteral("1"), QStringLiteral("2")}, QRect(160, 150, 150, 26));
+
+    OK = new QPushButton(QStringLiteral("OK"), this);
+    OK->setObjectName(QStringLiteral("OK"));
+    OK->setGeometry(20, 206, 90, 28);
+    OK->setDefault(true);
+    Button1 = new QPushButton(QStringLiteral("Настройка обмена"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(150, 206, 160, 28);
+
+    Skor->setCurrentIndex(skorSel_);
+    Parit->setCurrentIndex(paritSel_);
+    StBit->setCurrentIndex(stBitSel_);
+
+    connect(OK, &QPushButton::clicked, this, &TFormPort::OKClick);
+    connect(Button1, &QPushButton::clicked, this, &TFormPort::Button1Click);
+}
+
+void TFormPort::FormShow()
+{
+    CBoxPort->clear();
+    Skor->setCurrentIndex(skorSel_);
+    Parit->setCurrentIndex(paritSel_);
+    StBit->setCurrentIndex(stBitSel_);
+    portWasOpen_ = ctx_.port->IsOpen();
+    ctx_.port->ClosePort();
+    if (portList_)
+        CBoxPort->addItems(portList_());
+    CBoxPort->setCurrentIndex(CBoxPort->count() > 0 ? 0 : -1);
+    if (CBoxPort->count() == 0)
+        CBoxPort->setEditText(QString());
+}
+
+void TFormPort::OKClick()
+{
+    if (Parit->currentIndex() == 2 && StBit->currentIndex() == 1) {
+        done(kResultYes); // even parity with two stop bits: refused, nothing stored
+        return;
+    }
+    skorSel_ = Skor->currentIndex();
+    paritSel_ = Parit->currentIndex();
+    stBitSel_ = StBit->currentIndex();
+    done(kResultOk);
+}
+
+void TFormPort::Button1Click()
+{
+    if (!nastr_ || !ctx_.runner)
+        return;
+    if (ctx_.runner->exec(*nastr_) != kResultOk)
+        return;
+    // Applied at once: they stay in force even if this dialog is then cancelled.
+    ctx_.port->SetPovt1(nastr_->CBoxPovt1->currentText().toInt());
+    ctx_.port->SetPovt2(nastr_->CBoxPovt2->currentText().toInt());
+    ctx_.port->SetTxDelay(nastr_->Edit1->text().toInt());
+}
+
+QString TFormPort::ParityLetter() const
+{
+    switch (paritSel_) {
+    case 1: return QStringLiteral("O");
+    case 2: return QStringLiteral("E");
+    default: return QStringLiteral("N");
+    }
+}
+
+QString TFormPort::StopBitsText() const
+{
+    return stBitSel_ == 0 ? QStringLiteral("1") : QStringLiteral("2");
+}
+
+void TFormPort::done(int result)
+{
+    if (result != kResultOk && result != kResultYes)
+        result = kResultCancel;
+    QDialog::done(result);
+    FormClose(result);
+}
+
+void TFormPort::FormClose(int result)
+{
+    if (portWasOpen_ && result == kResultCancel)
+        ctx_.port->OpenPort();
+}
+
+} // namespace zelt::dialogs

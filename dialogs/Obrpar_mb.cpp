@@ -1,0 +1,131 @@
+#include "Obrpar_mb.h"
+
+#include "KeyCodes.h"
+#include "ParolFile.h"
+#include "Progzeltclass.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace zelt::dialogs {
+
+TFPSW::TFPSW(AppContext &ctx, TParolFile &parol, QWidget *parent) : QDialog(parent), ctx_(ctx), parol_(parol)
+{
+    setObjectName(QStringLiteral("FPSW"));
+    setWindowTitle(QStringLiteral("Введите пароль и нажмите  <ENTER>"));
+    setToolTip(QStringLiteral("Введите пароль и нажмите <Enter>"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(303, 64);
+
+    Label1 = new QLabel(QStringLiteral("Внимание! Замена пароля!"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 4, 287, 20);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setAutoFillBackground(true);
+    QPalette lp = Label1->palette();
+    lp.setColor(QPalette::Window, QColor(255, 255, 0));
+    lp.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    Label1->setPalette(lp);
+    QFont lf = Label1->font();
+    lf.setBold(true);
+    Label1->setFont(lf);
+    Label1->hide();
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(80, 30, 143, 26);
+    Edit1->setMaxLength(5);
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    Edit1->setToolTip(QStringLiteral("Введите пароль и нажмите <Enter>"));
+    QFont ef = Edit1->font();
+    ef.setBold(true);
+    Edit1->setFont(ef);
+    // Pasting goes around the key filter; only digits may land in the field.
+    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), Edit1));
+    Edit1->installEventFilter(this);
+}
+
+bool TFPSW::Edit1KeyDown(int key)
+{
+    namespace vk = db::vk;
+    if ((key >= vk::Key0 && key <= vk::Key0 + 9) || (key >= vk::Numpad0 && key <= vk::Numpad0 + 9))
+        return true;
+    switch (key) {
+    case vk::Back:
+    case vk::Delete:
+    case vk::Shift:
+    case vk::Control:
+    case vk::Left:
+    case vk::Right:
+    case vk::NumLock:
+    case vk::Capital:
+        return true;
+    case vk::Return:
+        done(kResultCancel); // the close handler decides the result
+        return false;
+    default:
+        ctx_.msg->plain(QStringLiteral("Пароль - цифровой"));
+        ctx_.msg->beep();
+        Edit1->clear();
+        return false;
+    }
+}
+
+bool TFPSW::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        const bool shift = k->modifiers() & Qt::ShiftModifier;
+        const bool keypad = k->modifiers() & Qt::KeypadModifier;
+        int key = 0;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            key = db::vk::Return;
+        else
+            key = db::virtualKeyFromQt(k->key(), shift, keypad);
+        return !Edit1KeyDown(key);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFPSW::done(int result)
+{
+    Q_UNUSED(result);
+    QDialog::done(FormClose());
+}
+
+int TFPSW::FormClose()
+{
+    db::TProgZELTClass &db = *ctx_.db;
+    const QString typed = Edit1->text();
+    if (db.ParolChange == 0) {
+        if (typed.isEmpty() || typed == parol_.Expected())
+            return kResultYes;
+        return kResultCancel;
+    }
+
+    if (typed.isEmpty()) {
+        ctx_.msg->plain(QStringLiteral("Будьте внимательнее при вводе"));
+        ctx_.msg->plain(QStringLiteral("Пароль не заменен"));
+        return kResultCancel;
+    }
+    bool ok = false;
+    const uint value = typed.toUInt(&ok, 10);
+    if (!ok || value > 65535) {
+        ctx_.msg->plain(QStringLiteral("Введите число не более 65535"));
+        ctx_.msg->plain(QStringLiteral("Пароль не заменен"));
+        Edit1->clear();
+        return kResultCancel;
+    }
+    if (!parol_.Write(static_cast<quint16>(value))) {
+        ctx_.msg->plain(QStringLiteral("Файл не удается создать"));
+        return kResultCancel;
+    }
+    ctx_.msg->plain(QStringLiteral("Пароль заменен!"));
+    db.ParolChange = 0;
+    return kResultCancel;
+}
+
+} // namespace zelt::dialogs

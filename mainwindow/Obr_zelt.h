@@ -1,0 +1,191 @@
+#pragma once
+// TForm1: the program's main window. It owns, for the whole run, the exchange object, the
+// device database, the state object and the context that the dialogs share, shows the eight
+// module panels and runs every command of the menu, the tool bar and the panels.
+
+#include "AppContext.h"
+#include "Comportclass.h"
+#include "FormPort.h"
+#include "Obrport.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QToolBar;
+class QWidget;
+
+namespace zelt::dialogs {
+class ComboView;
+class TFPSW;
+class TFormKalibr;
+class TFormNastr;
+class TFormPROG;
+class TParolFile;
+} // namespace zelt::dialogs
+
+namespace zelt::ui {
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // The seams come from main() (real port, clock, message boxes, file dialogs, modal
+    // showing) or from a test (fakes). configDir holds the password and settings files;
+    // portList gives the names that the port dialog offers, in order.
+    TForm1(link::ISerialLine &line, link::IClock &clock, link::IMessenger &messenger,
+           dialogs::IFileDialogs &files, dialogs::IDialogRunner &runner, const QString &configDir,
+           dialogs::PortListProvider portList, QWidget *parent = nullptr);
+    ~TForm1() override;
+    TForm1(const TForm1 &) = delete;
+    TForm1 &operator=(const TForm1 &) = delete;
+
+    // ---- event handlers, in the order the window declares them ------------------------
+    void FormCreate();
+    void InPortClick();                    // F9: read the selected device
+    void BtnPuskTimerClick();              // start or stop the polling timer
+    void Timer1Timer();                    // polling tick
+    void Prog_ZELTClick(QObject *sender);  // "Prg" of a module panel
+    bool FormCloseQuery();                 // "Работа закончена"; true = may close
+    void PortClick();                      // COM port setup dialog
+    void CBoxUstrClick();                  // another device selected
+    void CBoxUstrZClick();                 // device number change
+    void ButRazmClick();                   // unit list: "Применить"
+    void ButDefaultClick();                // unit list: "По умолчанию"
+    void CBoxRazmChangeClick();            // unit list: entry chosen
+    void FormShow();                       // log-in check when first shown
+    void N1ParolClick();                   // F8: password change
+    void OpenFileClick();                  // F3
+    void SaveFileClick();                  // F2
+    void CreatFileClick();
+    void OutPortClick();                   // F10: write a configuration
+
+    // ---- helpers for the commands ---------------------------------------------------
+    // If the polling timer runs, BtnPuskTimerClick (stops it, ErrReports back to 1).
+    void StopTimer();
+    // Shows device index i in CBoxUstr / CBoxUstrZ without running their click handlers.
+    void SelectDevice(int index);
+    void SelectDeviceZ(int index);
+    // Enables or disables the unit list editor (GBoxRazm, ButRazm, CBoxRazmChange, ButDefault).
+    void SetRazmEditorEnabled(bool enabled);
+    // The unit-list combo boxes as the database sees them.
+    db::IItemListView &RazmDefList();
+    db::IItemListView &RazmChangeList();
+    // True while a command (handler) runs; polling ticks are skipped then.
+    bool CommandRunning() const { return commandDepth_ > 0; }
+    // True when a close was asked for while a command ran; it happens when the command ends.
+    bool ClosePending() const { return closePending_; }
+
+    dialogs::AppContext &Context() { return Ctx; }
+    link::TComPortClass &Port() { return ComPortClass; }
+    db::TProgZELTClass &Db() { return ProgZELT; }
+    db::TServClass &Serv() { return ServClass; }
+    dialogs::TParolFile &ParolFile() { return *parolFile_; }
+
+    // ---- program-wide values ----------------------------------------------------------
+    int ErrReports = 1;      // 1 while the polling timer is stopped: read failures are shown
+    QString CurFileName;     // configuration file name last chosen
+    QString CurFileExt;      // its extension, with the dot
+
+    // ---- windows created at start-up, in this order after the main window -------------
+    dialogs::TFPSW *FPSW = nullptr;
+    dialogs::TFormPROG *FormPROG = nullptr;
+    dialogs::TFormPort *FormPort = nullptr;
+    dialogs::TFormKalibr *FormKalibr = nullptr;
+    dialogs::TFormNastr *FormNastr = nullptr;
+
+    // ---- controls (objectName = the member's name) -----------------------------------
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *N2 = nullptr;      // "Файл"
+    QMenu *N2Port = nullptr;  // "Порт"
+    QMenu *Parol = nullptr;   // "Пароль"
+    QAction *ACreatFile = nullptr;
+    QAction *AOpenFile = nullptr;
+    QAction *ASaveFile = nullptr;
+    QAction *AInPort = nullptr;
+    QAction *AOutPort = nullptr;
+    QAction *APort = nullptr;
+    QAction *AParol = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+    QLabel *LabelNu = nullptr;
+    QComboBox *CBoxUstr = nullptr;
+    QLabel *Label15 = nullptr;
+    QComboBox *CBoxUstrZ = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QGroupBox *GBoxRazm = nullptr;
+    QLabel *Label13 = nullptr;
+    QComboBox *CBoxRazmChange = nullptr;
+    QPushButton *ButRazm = nullptr;
+    QPushButton *ButDefault = nullptr;
+    QComboBox *CBoxRazmDef = nullptr;
+    QPushButton *BtnPuskTimer = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *LabelFile = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    QWidget *PanelMain = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // The module panel of module n (1..8) and its "Prg" button.
+    QFrame *Panel(int n) const;
+    QPushButton *Prg(int n) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Marks a running command: ticks are skipped and a close waits until the outermost ends.
+    class CommandScope {
+    public:
+        explicit CommandScope(TForm1 &w);
+        ~CommandScope();
+        CommandScope(const CommandScope &) = delete;
+        CommandScope &operator=(const CommandScope &) = delete;
+
+    private:
+        TForm1 &w_;
+    };
+    friend class CommandScope;
+
+    // Runs a handler for a user's action unless a command is already running.
+    void userCommand(const std::function<void()> &handler);
+    void requestClose();
+    void buildWindow();
+    void buildMenuAndActions();
+    void buildModulePanels();
+    void connectHandlers();
+    // The value of the polling interval in the exchange settings dialog (ms).
+    int pollingInterval() const;
+
+    // Members in the order they are built; destroyed in reverse.
+    link::TComPortClass ComPortClass;
+    db::TProgZELTClass ProgZELT;
+    db::TServClass ServClass;
+    dialogs::AppContext Ctx;
+
+    std::unique_ptr<dialogs::TParolFile> parolFile_;
+    dialogs::PortListProvider portList_;
+    std::vector<std::unique_ptr<db::ILabelView>> labelViews_;
+    std::vector<std::unique_ptr<db::IPanelView>> panelViews_;
+    std::unique_ptr<dialogs::ComboView> razmDefView_;
+    std::unique_ptr<dialogs::ComboView> razmChangeView_;
+    int commandDepth_ = 0;
+    bool closePending_ = false;
+    bool closing_ = false;
+    bool shownOnce_ = false;
+};
+
+} // namespace zelt::ui

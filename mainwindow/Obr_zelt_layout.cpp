@@ -1,0 +1,305 @@
+// The main window's controls: menu, actions, tool bar, selectors, unit list editor, timer
+// button and the eight module panels. Positions follow the window's fixed layout.
+
+#include "DisplayTexts.h"
+#include "Obr_zelt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace zelt::ui {
+
+namespace {
+
+const QColor kTeal(0, 128, 128);
+const QColor kNavy(0, 0, 128);
+const QColor kRed(255, 0, 0);
+const QColor kActiveBorder(212, 208, 200);
+
+constexpr int kPanelWidth = 350;
+constexpr int kPanelHeight = 180;
+constexpr int kRowTop = 28;
+constexpr int kRowStep = 25;
+constexpr int kRowHeight = 22;
+
+void setTextColour(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+void setBold(QWidget *w, bool underline = false)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    f.setUnderline(underline);
+    w->setFont(f);
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, QRect geometry)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    return l;
+}
+
+// A static text of a module panel with the look it has when the window is created.
+QLabel *panelLabel(QWidget *panel, const QString &name, const QString &text, QRect geometry,
+                   const QColor &background, bool sunken)
+{
+    QLabel *l = makeLabel(panel, name, text, geometry);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(p);
+    if (sunken)
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return l;
+}
+
+QComboBox *numberBox(QWidget *parent, const QString &name, QRect geometry)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    for (int i = 1; i <= 31; ++i)
+        box->addItem(QString::number(i));
+    box->setGeometry(geometry);
+    box->setMaxVisibleItems(16);
+    return box;
+}
+
+} // namespace
+
+void TForm1::buildWindow()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Сервисная программа ZELT-3"));
+    resize(767, 733);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+
+    buildMenuAndActions();
+
+    // The tool bar sits inside the client area, so the positions below are those of the
+    // window's layout.
+    ToolBar1 = new QToolBar(client);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setGeometry(0, 0, 767, 34);
+    ToolBar1->setIconSize(QSize(22, 22));
+    auto addTool = [this](QAction *a, const QString &name) {
+        ToolBar1->addAction(a);
+        if (auto *b = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(a)))
+            b->setObjectName(name);
+    };
+    addTool(AOpenFile, QStringLiteral("ToolButton7"));
+    ToolBar1->addSeparator();
+    addTool(ASaveFile, QStringLiteral("ToolButton9"));
+    auto *gap = new QWidget(ToolBar1);
+    gap->setFixedWidth(25);
+    ToolBar1->addWidget(gap);
+    addTool(AInPort, QStringLiteral("InPortBut"));
+    ToolBar1->addSeparator();
+    addTool(AOutPort, QStringLiteral("ToolButton5"));
+    ToolBar1->addSeparator();
+    addTool(APort, QStringLiteral("ToolButton2"));
+    ToolBar1->addSeparator();
+    addTool(AParol, QStringLiteral("ToolButton4"));
+
+    LabelNu = makeLabel(client, QStringLiteral("LabelNu"), QStringLiteral("Устр. №"), QRect(8, 40, 54, 22));
+    setTextColour(LabelNu, kTeal);
+    setBold(LabelNu);
+    CBoxUstr = numberBox(client, QStringLiteral("CBoxUstr"), QRect(64, 40, 56, 22));
+
+    Label15 = makeLabel(client, QStringLiteral("Label15"), QStringLiteral("Изм. № устр."), QRect(128, 40, 78, 22));
+    setTextColour(Label15, QApplication::palette().color(QPalette::Active, QPalette::Highlight));
+    setBold(Label15);
+    CBoxUstrZ = numberBox(client, QStringLiteral("CBoxUstrZ"), QRect(208, 40, 56, 22));
+
+    ProgressBar1 = new QProgressBar(client);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(304, 42, 130, 18);
+    ProgressBar1->setRange(0, 240);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+
+    GBoxRazm = new QGroupBox(QStringLiteral("    Редактирование   "), client);
+    GBoxRazm->setObjectName(QStringLiteral("GBoxRazm"));
+    GBoxRazm->setGeometry(440, 32, 305, 78);
+    setBold(GBoxRazm, true);
+    setTextColour(GBoxRazm, kNavy);
+    Label13 = makeLabel(GBoxRazm, QStringLiteral("Label13"), QStringLiteral("списка размерностей аналоговых сигналов"),
+                        QRect(8, 18, 290, 16));
+    Label13->setWordWrap(true);
+    CBoxRazmChange = new QComboBox(GBoxRazm);
+    CBoxRazmChange->setObjectName(QStringLiteral("CBoxRazmChange"));
+    CBoxRazmChange->setEditable(true);
+    CBoxRazmChange->setInsertPolicy(QComboBox::NoInsert);
+    CBoxRazmChange->setCompleter(nullptr);
+    CBoxRazmChange->lineEdit()->setMaxLength(6);
+    CBoxRazmChange->setGeometry(8, 42, 90, 26);
+    ButRazm = new QPushButton(QStringLiteral("Применить"), GBoxRazm);
+    ButRazm->setObjectName(QStringLiteral("ButRazm"));
+    ButRazm->setGeometry(104, 42, 88, 26);
+    ButDefault = new QPushButton(QStringLiteral("По умолчанию"), GBoxRazm);
+    ButDefault->setObjectName(QStringLiteral("ButDefault"));
+    ButDefault->setGeometry(196, 42, 102, 26);
+    CBoxRazmDef = new QComboBox(GBoxRazm);
+    CBoxRazmDef->setObjectName(QStringLiteral("CBoxRazmDef"));
+    CBoxRazmDef->addItems(db::defaultUnitNames());
+    CBoxRazmDef->hide();
+    // The group box's own font and colour are for its title; its controls keep the plain look.
+    for (QWidget *w : {static_cast<QWidget *>(CBoxRazmChange), static_cast<QWidget *>(ButRazm),
+                       static_cast<QWidget *>(ButDefault), static_cast<QWidget *>(CBoxRazmDef)}) {
+        w->setFont(font());
+        w->setPalette(palette());
+    }
+    GBoxRazm->setEnabled(false);
+    SetRazmEditorEnabled(false);
+
+    BtnPuskTimer = new QPushButton(QStringLiteral("Пуск и остановка таймера"), client);
+    BtnPuskTimer->setObjectName(QStringLiteral("BtnPuskTimer"));
+    BtnPuskTimer->setGeometry(0, 70, 215, 24);
+    setBold(BtnPuskTimer);
+    Label1 = makeLabel(client, QStringLiteral("Label1"), QStringLiteral("запущен таймер"), QRect(221, 72, 150, 20));
+    setTextColour(Label1, kRed);
+    setBold(Label1);
+    Label1->hide();
+    LabelFile = makeLabel(client, QStringLiteral("LabelFile"), QStringLiteral("Режим работы с файлом"),
+                          QRect(0, 94, 740, 18));
+    setTextColour(LabelFile, kRed);
+    setBold(LabelFile);
+    LabelFile->hide();
+
+    ScrollBox1 = new QScrollArea(client);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setGeometry(2, 112, 743, 580);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    PanelMain = new QWidget;
+    PanelMain->setObjectName(QStringLiteral("PanelMain"));
+    PanelMain->setFixedSize(725, 743);
+    ScrollBox1->setWidget(PanelMain);
+    buildModulePanels();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(5000);
+}
+
+void TForm1::buildMenuAndActions()
+{
+    QStyle *st = style();
+    auto action = [this](const QString &name, const QString &category, const QString &caption,
+                         const QKeySequence &key, const QIcon &icon) {
+        auto *a = new QAction(icon, caption, this);
+        a->setObjectName(name);
+        a->setProperty("category", category);
+        a->setToolTip(caption);
+        a->setStatusTip(caption);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        addAction(a);
+        return a;
+    };
+    ACreatFile = action(QStringLiteral("ACreatFile"), QStringLiteral("Файл"),
+                        QStringLiteral("Создание файла конфигурации"), {}, st->standardIcon(QStyle::SP_FileIcon));
+    AOpenFile = action(QStringLiteral("AOpenFile"), QStringLiteral("Файл"), QStringLiteral("Открыть файл конфигурации"),
+                       QKeySequence(Qt::Key_F3), st->standardIcon(QStyle::SP_DialogOpenButton));
+    ASaveFile = action(QStringLiteral("ASaveFile"), QStringLiteral("Файл"), QStringLiteral("Сохранить как ..."),
+                       QKeySequence(Qt::Key_F2), st->standardIcon(QStyle::SP_DialogSaveButton));
+    ASaveFile->setToolTip(QStringLiteral("Сохранить схему"));
+    ASaveFile->setStatusTip(QStringLiteral("Сохранить схему"));
+    AInPort = action(QStringLiteral("AInPort"), QStringLiteral("Порт"), QStringLiteral("Ввод с СОМ-порта"),
+                     QKeySequence(Qt::Key_F9), st->standardIcon(QStyle::SP_ArrowDown));
+    AOutPort = action(QStringLiteral("AOutPort"), QStringLiteral("Порт"), QStringLiteral("Вывод на СОМ-порт"),
+                      QKeySequence(Qt::Key_F10), st->standardIcon(QStyle::SP_ArrowUp));
+    APort = action(QStringLiteral("APort"), QStringLiteral("Порт"), QStringLiteral("Настройка СОМ порта"), {},
+                   st->standardIcon(QStyle::SP_ComputerIcon));
+    AParol = action(QStringLiteral("AParol"), QStringLiteral("Пароль"), QStringLiteral("Замена пароля"),
+                    QKeySequence(Qt::Key_F8), st->standardIcon(QStyle::SP_MessageBoxWarning));
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    N2 = MainMenu1->addMenu(QStringLiteral("Файл            "));
+    N2->setObjectName(QStringLiteral("N2"));
+    N2->addAction(ACreatFile);
+    N2->addAction(AOpenFile);
+    N2->addAction(ASaveFile);
+    N2Port = MainMenu1->addMenu(QStringLiteral("Порт   "));
+    N2Port->setObjectName(QStringLiteral("N2Port"));
+    N2Port->addAction(AInPort);
+    N2Port->addAction(AOutPort);
+    N2Port->addAction(APort);
+    Parol = MainMenu1->addMenu(QStringLiteral("         Пароль"));
+    Parol->setObjectName(QStringLiteral("Parol"));
+    Parol->addAction(AParol);
+}
+
+void TForm1::buildModulePanels()
+{
+    const QColor info = QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase);
+    for (int n = 1; n <= db::ModuleCount; ++n) {
+        const int column = (n - 1) % 2;
+        const int row = (n - 1) / 2;
+        auto *panel = new QFrame(PanelMain);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(n));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        panel->setGeometry(8 + column * (kPanelWidth + 10), 4 + row * (kPanelHeight + 5), kPanelWidth, kPanelHeight);
+
+        QLabel *mod = panelLabel(panel, QStringLiteral("Mod%1").arg(n), QStringLiteral("Модуль"), QRect(4, 3, 70, 20),
+                                 kActiveBorder, false);
+        setTextColour(mod, kTeal);
+        setBold(mod);
+        QLabel *tip = panelLabel(panel, QStringLiteral("TipMod%1").arg(n), QStringLiteral("отсутствует"),
+                                 QRect(76, 3, 226, 20), kActiveBorder, true);
+        setTextColour(tip, kTeal);
+        setBold(tip);
+        QFont small = tip->font();
+        small.setPixelSize(10);
+        tip->setFont(small);
+        auto *prg = new QPushButton(QStringLiteral("Prg"), panel);
+        prg->setObjectName(QStringLiteral("Prg%1").arg(n));
+        prg->setGeometry(304, 2, 42, 22);
+
+        for (int i = 1; i <= db::InputsPerModule; ++i) {
+            const int y = kRowTop + (i - 1) * kRowStep;
+            const QString suffix = QStringLiteral("%1M%2").arg(i).arg(n);
+            QLabel *vh = panelLabel(panel, QStringLiteral("Vh") + suffix, QStringLiteral("Вход %1").arg(i),
+                                    QRect(4, y, 50, kRowHeight), kActiveBorder, false);
+            setBold(vh);
+            panelLabel(panel, QStringLiteral("KV") + suffix, QString(), QRect(56, y, 66, kRowHeight), info, true);
+            QLabel *v = panelLabel(panel, QStringLiteral("V") + suffix, QString(), QRect(124, y, 70, kRowHeight), info, true);
+            setBold(v);
+            panelLabel(panel, QStringLiteral("RV") + suffix, QString(), QRect(196, y, 52, kRowHeight), info, true);
+            panelLabel(panel, QStringLiteral("NV") + suffix, QString(), QRect(250, y, 70, kRowHeight), info, true);
+            QLabel *av = panelLabel(panel, QStringLiteral("AV") + suffix, QString(), QRect(322, y, 22, kRowHeight), info, true);
+            setBold(av);
+        }
+        panel->hide();
+    }
+}
+
+} // namespace zelt::ui

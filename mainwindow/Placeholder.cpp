@@ -1,2 +1,0 @@
-// Main window layer; filled by the main window.
-namespace zelt::ui { }
