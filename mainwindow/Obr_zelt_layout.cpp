@@ -2,6 +2,7 @@
 // button and the eight module panels. Positions follow the window's fixed layout.
 
 #include "DisplayTexts.h"
+#include "FitLabel.h"
 #include "Obr_zelt.h"
 
 #include <QAction>
@@ -61,10 +62,10 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, QRe
 }
 
 // A static text of a module panel with the look it has when the window is created.
-QLabel *panelLabel(QWidget *panel, const QString &name, const QString &text, QRect geometry,
-                   const QColor &background, bool sunken)
+void styleLabel(QLabel *l, const QString &name, QRect geometry, const QColor &background, bool sunken)
 {
-    QLabel *l = makeLabel(panel, name, text, geometry);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
     l->setAlignment(Qt::AlignCenter);
     l->setAutoFillBackground(true);
     QPalette p = l->palette();
@@ -73,6 +74,13 @@ QLabel *panelLabel(QWidget *panel, const QString &name, const QString &text, QRe
     l->setPalette(p);
     if (sunken)
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+QLabel *panelLabel(QWidget *panel, const QString &name, const QString &text, QRect geometry,
+                   const QColor &background, bool sunken)
+{
+    auto *l = new QLabel(text, panel);
+    styleLabel(l, name, geometry, background, sunken);
     return l;
 }
 
@@ -94,6 +102,10 @@ void TForm1::buildWindow()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Сервисная программа ZELT-3"));
     resize(767, 733);
+    // The layout's fixed positions are made for a small font; the system's own may be larger.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -131,7 +143,10 @@ void TForm1::buildWindow()
     setBold(LabelNu);
     CBoxUstr = numberBox(client, QStringLiteral("CBoxUstr"), QRect(64, 40, 56, 22));
 
-    Label15 = makeLabel(client, QStringLiteral("Label15"), QStringLiteral("Изм. № устр."), QRect(128, 40, 78, 22));
+    Label15 = new FitLabel(QStringLiteral("Изм. № устр."), client);
+    Label15->setObjectName(QStringLiteral("Label15"));
+    Label15->setGeometry(126, 40, 80, 22);
+    Label15->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextColour(Label15, QApplication::palette().color(QPalette::Active, QPalette::Highlight));
     setBold(Label15);
     CBoxUstrZ = numberBox(client, QStringLiteral("CBoxUstrZ"), QRect(208, 40, 56, 22));
@@ -269,20 +284,17 @@ void TForm1::buildModulePanels()
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
         panel->setGeometry(8 + column * (kPanelWidth + 10), 4 + row * (kPanelHeight + 5), kPanelWidth, kPanelHeight);
 
-        QLabel *mod = panelLabel(panel, QStringLiteral("Mod%1").arg(n), QStringLiteral("Модуль"), QRect(4, 3, 70, 20),
+        QLabel *mod = panelLabel(panel, QStringLiteral("Mod%1").arg(n), QStringLiteral("Модуль"), QRect(4, 3, 64, 20),
                                  kActiveBorder, false);
         setTextColour(mod, kTeal);
         setBold(mod);
-        QLabel *tip = panelLabel(panel, QStringLiteral("TipMod%1").arg(n), QStringLiteral("отсутствует"),
-                                 QRect(76, 3, 226, 20), kActiveBorder, true);
+        QLabel *tip = new FitLabel(QStringLiteral("отсутствует"), panel);
+        styleLabel(tip, QStringLiteral("TipMod%1").arg(n), QRect(70, 3, 238, 20), kActiveBorder, true);
         setTextColour(tip, kTeal);
         setBold(tip);
-        QFont small = tip->font();
-        small.setPixelSize(10);
-        tip->setFont(small);
         auto *prg = new QPushButton(QStringLiteral("Prg"), panel);
         prg->setObjectName(QStringLiteral("Prg%1").arg(n));
-        prg->setGeometry(304, 2, 42, 22);
+        prg->setGeometry(310, 2, 36, 22);
 
         for (int i = 1; i <= db::InputsPerModule; ++i) {
             const int y = kRowTop + (i - 1) * kRowStep;
