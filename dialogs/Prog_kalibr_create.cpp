@@ -75,9 +75,24 @@ TFormKalibr::TFormKalibr(AppContext &ctx, QWidget *parent) : QDialog(parent), ct
     FormCreate();
 }
 
-// The database keeps its references to this window's label views; ShowKalInputs is run
-// only by this window, so nothing draws through them once it is gone.
-TFormKalibr::~TFormKalibr() = default;
+// The owner destroys its dialogs before the database, so the references can be taken back.
+TFormKalibr::~TFormKalibr()
+{
+    if (!ctx_.db)
+        return;
+    for (int i = 0; i < RowCount; ++i) {
+        if (ctx_.db->KalVRef[i] == rows_[i].vView.get())
+            ctx_.db->KalVRef[i] = nullptr;
+        if (ctx_.db->KalNVRef[i] == rows_[i].nvView.get())
+            ctx_.db->KalNVRef[i] = nullptr;
+        if (ctx_.db->KalRVRef[i] == rows_[i].rvView.get())
+            ctx_.db->KalRVRef[i] = nullptr;
+        if (ctx_.db->KalKVRef[i] == rows_[i].kvView.get())
+            ctx_.db->KalKVRef[i] = nullptr;
+        if (ctx_.db->KalAVRef[i] == rows_[i].avView.get())
+            ctx_.db->KalAVRef[i] = nullptr;
+    }
+}
 
 void TFormKalibr::FormCreate()
 {

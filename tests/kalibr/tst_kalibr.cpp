@@ -8,6 +8,7 @@
 #include "Prog_kalibr.h"
 #include "Prog_zelt.h"
 #include "RecordingMessenger.h"
+#include "ScriptedRunner.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,26 +28,9 @@ using test::FakeClock;
 using test::FakeSerialLine;
 using test::KalDevice;
 using test::RecordingMessenger;
+using test::ScriptedRunner;
 
 namespace {
-
-// Plays the engineer while the dialog is up: shows it, runs the script, closes it.
-class ScriptedRunner final : public dialogs::IDialogRunner {
-public:
-    std::function<void(TFormKalibr &)> user;
-    int execs = 0;
-
-    int exec(QDialog &dialog) override
-    {
-        ++execs;
-        dialog.show();
-        if (user)
-            user(static_cast<TFormKalibr &>(dialog));
-        if (dialog.isVisible())
-            dialog.done(dialogs::kResultCancel);
-        return dialogs::kResultCancel;
-    }
-};
 
 // One device on a fake line, the program's shared objects, a programming dialog as the
 // source of tags and units, and the calibration window.
