@@ -246,6 +246,12 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
     }
 }
 
+void TComPortClass::SetAnswerTimeout(int ms)
+{
+    answerTimeout_ = ms > 0 ? ms : 0;
+    line_.setFirstByteTimeout(answerTimeout_);
+}
+
 void TComPortClass::WaitMs(int t)
 {
     if (t <= 0)

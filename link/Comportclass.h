@@ -76,6 +76,11 @@ public:
     int GetTxDelay() const { return TxDelay; }
     int GetPovt1() const { return Povt1; }
     int GetPovt2() const { return Povt2; }
+    // Answer time-out: a reply whose first byte has not come within ms is given up (0, the
+    // default: the port's own time-outs). Only for callers that know a present device answers
+    // at once, such as a scan of the line; the program's own exchanges keep the default.
+    void SetAnswerTimeout(int ms);
+    int GetAnswerTimeout() const { return answerTimeout_; }
 
     // Reason of the last port error (status 257, or a failed open or purge).
     QString LastPortError() const { return lastPortError_; }
@@ -109,6 +114,7 @@ private:
     QString lastPortError_;
     int busy_ = 0;
     int receivedLength_ = 0;
+    int answerTimeout_ = 0;
 };
 
 } // namespace zelt::link

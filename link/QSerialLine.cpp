@@ -207,10 +207,16 @@ int QSerialLine::read(std::uint8_t *buf, int count, QString *error)
         QEventLoop loop;
         QTimer total;
         QTimer gap;
+        QTimer first;
         preciseSingleShot(total);
         preciseSingleShot(gap);
+        preciseSingleShot(first);
         QObject::connect(&total, &QTimer::timeout, &loop, &QEventLoop::quit);
         QObject::connect(&gap, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&first, &QTimer::timeout, &loop, [&] {
+            if (got == 0)
+                loop.quit();
+        });
         QObject::connect(&port_, &QIODevice::readyRead, &loop, [&] {
             if (!take())
                 return;
@@ -227,6 +233,8 @@ int QSerialLine::read(std::uint8_t *buf, int count, QString *error)
         total.start(kBaseTimeoutMs + kPerByteMs * count);
         if (got > 0)
             gap.start(kGapMs);
+        else if (firstByteMs_ > 0)
+            first.start(firstByteMs_);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (!failure_.isEmpty()) {

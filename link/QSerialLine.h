@@ -22,6 +22,7 @@ public:
     bool purge(QString *error) override;
     bool write(const std::uint8_t *data, int count, QString *error) override;
     int read(std::uint8_t *buf, int count, QString *error) override;
+    void setFirstByteTimeout(int ms) override { firstByteMs_ = ms > 0 ? ms : 0; }
 
 private:
     bool usable(QString *error) const;
@@ -33,6 +34,7 @@ private:
     bool watching_ = false;
     // A wait runs an event loop; a timer handler must not start a second transaction inside it.
     bool busy_ = false;
+    int firstByteMs_ = 0; // 0: no shorter wait for the first byte
 };
 
 } // namespace zelt::link

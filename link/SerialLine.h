@@ -32,6 +32,10 @@ public:
     // bytes after the first, or after 1000 + 100 x count ms in all. Returns the number of bytes
     // placed into buf (0..count), or -1 on a port error with the reason in *error.
     virtual int read(std::uint8_t *buf, int count, QString *error) = 0;
+    // Makes later reads give up when no byte at all arrived within ms (0, the default: only
+    // the rules above). For a caller that knows a present device answers at once, such as a
+    // scan of the line; a line that cannot shorten its wait ignores it.
+    virtual void setFirstByteTimeout(int ms) { (void)ms; }
 };
 
 } // namespace zelt::link
