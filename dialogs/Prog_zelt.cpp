@@ -95,6 +95,15 @@ TFormPROG::TFormPROG(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_(c
         connectRow(row);
 }
 
+TFormPROG::~TFormPROG()
+{
+    // The children outlive this part of the object: no handler may run for them any more.
+    ErrorText->removeEventFilter(this);
+    for (const auto &row : RowTable)
+        for (QWidget *w : row)
+            w->removeEventFilter(this);
+}
+
 void TFormPROG::createHeader()
 {
     const auto label = [this](const char *name, const QString &text, QRect place) {
@@ -361,6 +370,7 @@ void TFormPROG::LoadModule()
     const bool withSignal = type == 1 || type == 4;
     Label10->setVisible(withSignal);
     Label11->setVisible(!feno);
+    takeBaseline();
     // Loading is no edit.
     ctx_.db->BlokSaved[m] = 1;
 }
@@ -499,8 +509,9 @@ bool TFormPROG::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && column != ColTInp) {
         auto *key = static_cast<QKeyEvent *>(event);
         // Focus moves, the close key and shortcuts are the dialog's, not entries.
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape ||
-            (key->modifiers() & Qt::AltModifier))
+        const int k = key->key();
+        if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Escape || k == Qt::Key_Alt ||
+            k == Qt::Key_AltGr || k == Qt::Key_Meta || (key->modifiers() & Qt::AltModifier))
             return QDialog::eventFilter(watched, event);
         const bool shift = key->modifiers() & Qt::ShiftModifier;
         const int vk = db::virtualKeyFromQt(key->key(), shift, key->modifiers() & Qt::KeypadModifier);

@@ -48,6 +48,7 @@ public:
     };
 
     explicit TFormPROG(AppContext &ctx, QWidget *parent = nullptr);
+    ~TFormPROG() override;
 
     // The calibration dialog that ButKalibrClick opens (created after this one).
     void SetKalibrForm(TFormKalibr *kalibr) { kalibr_ = kalibr; }
@@ -121,10 +122,18 @@ private:
 
     // Remembered value of a numeric field: the database's float entry.
     float &remembered(int row, NumberField f) const;
-    // Writes the remembered value back into a rejected field; a field that never held a
-    // number gets the block's own text back, so it keeps failing until a number is entered.
+    QString blockText(int row, NumberField f) const;
+    void setBlockText(int row, NumberField f, const QString &text);
+    // Writes the remembered value back into a field whose entry was refused on leaving; a
+    // field that never held a number gets the block's own text back, so it keeps failing
+    // until a number is entered.
     void restoreNumber(int row, NumberField f);
     void acceptNumber(int row, NumberField f, double value);
+    // The numeric texts of the block as they stand when the dialog opens or passes its check.
+    void takeBaseline();
+    // Undoes an entry that the close check refused: field, block and remembered value go
+    // back to the baseline, so no refused value stays behind in the block.
+    void undoToBaseline(int row, NumberField f);
     void exitNumberField(int row, Column column);
     void exitPozField(int row);
     void setBlokSaved(int moduleNumber, int value);
@@ -158,6 +167,12 @@ private:
     std::array<std::array<QWidget *, ColumnCount>, RowCount> RowTable{};
     // Whether the remembered value of a numeric field stems from a number.
     std::array<std::array<bool, NumberFieldCount>, RowCount> known_{};
+    struct Baseline {
+        bool known = false;
+        float value = 0.0f;
+        QString text; // as the block holds it
+    };
+    std::array<std::array<Baseline, NumberFieldCount>, RowCount> baseline_{};
     // Last accepted position tag of each row (restored when a tag cannot be stored).
     std::array<QString, RowCount> pozAccepted_;
 

@@ -94,6 +94,8 @@ bool TFormPROG::FormCloseQuery(int &modalResult)
         return true;
     }
 
+    // What passed the check is what a later refusal goes back to.
+    takeBaseline();
     db::TProgZELTClass &d = *ctx_.db;
     const int m = moduleIndex();
     if (ctx_.serv->RegimFile == 1)
@@ -157,12 +159,12 @@ bool TFormPROG::checkRows(bool &error)
         const double max = db::parseNumber(maxText, &maxOk);
         if (!minOk && minField) {
             hint(minField);
-            restoreNumber(row, FieldMinSk);
+            undoToBaseline(row, FieldMinSk);
             error = true;
         }
         if (!maxOk && maxField) {
             hint(maxField);
-            restoreNumber(row, FieldMaxSk);
+            undoToBaseline(row, FieldMaxSk);
             error = true;
         }
         if (!minOk || !maxOk)
@@ -170,7 +172,7 @@ bool TFormPROG::checkRows(bool &error)
 
         if (!(max - min > 0)) {
             hint(edit(row, ColVSK), QStringLiteral(" Ошибка ввода шкал "));
-            restoreNumber(row, FieldMaxSk);
+            undoToBaseline(row, FieldMaxSk);
             error = true;
         }
         const struct {
@@ -185,11 +187,11 @@ bool TFormPROG::checkRows(bool &error)
             const double u = db::parseNumber(e->text(), &ok);
             if (!ok) {
                 hint(e);
-                restoreNumber(row, s.field);
+                undoToBaseline(row, s.field);
                 error = true;
             } else if (u < min || u > max) {
                 hint(e, QString::fromUtf8(s.message));
-                restoreNumber(row, s.field);
+                undoToBaseline(row, s.field);
                 error = true;
             }
         }
@@ -215,7 +217,7 @@ void TFormPROG::checkSetpointTypes(bool &error)
             wrong = !(u1 - u2 > 0);
         if (wrong) {
             hint(edit(row, ColUsta), QStringLiteral(" Несоответствие типа уставки введенным значениям уставок"));
-            restoreNumber(row, FieldUst2);
+            undoToBaseline(row, FieldUst2);
             error = true;
         }
     }

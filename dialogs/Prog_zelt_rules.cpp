@@ -42,39 +42,66 @@ float &TFormPROG::remembered(int row, NumberField f) const
     }
 }
 
-void TFormPROG::restoreNumber(int row, NumberField f)
+QString TFormPROG::blockText(int row, NumberField f) const
 {
-    static constexpr Column fields[NumberFieldCount] = {ColNSK, ColVSK, ColUst, ColUsta};
-    QString text;
-    if (known_[row][f]) {
-        text = db::formatFixed2(remembered(row, f));
-    } else {
-        const db::TProgZELTClass &d = *ctx_.db;
-        const int m = moduleIndex();
-        switch (f) {
-        case FieldMinSk: text = d.GetMinSkText(m, row); break;
-        case FieldMaxSk: text = d.GetMaxSkText(m, row); break;
-        case FieldUst1: text = d.GetUst1Text(m, row); break;
-        default: text = d.GetUst2Text(m, row); break;
-        }
+    const db::TProgZELTClass &d = *ctx_.db;
+    const int m = moduleIndex();
+    switch (f) {
+    case FieldMinSk: return d.GetMinSkText(m, row);
+    case FieldMaxSk: return d.GetMaxSkText(m, row);
+    case FieldUst1: return d.GetUst1Text(m, row);
+    case FieldUst2:
+    default: return d.GetUst2Text(m, row);
     }
-    edit(row, fields[f])->setText(text);
 }
 
-void TFormPROG::acceptNumber(int row, NumberField f, double value)
+void TFormPROG::setBlockText(int row, NumberField f, const QString &text)
 {
     db::TProgZELTClass &d = *ctx_.db;
     const int m = moduleIndex();
-    static constexpr Column fields[NumberFieldCount] = {ColNSK, ColVSK, ColUst, ColUsta};
-    const QString text = edit(row, fields[f])->text();
-    remembered(row, f) = float(value);
-    known_[row][f] = true;
     switch (f) {
     case FieldMinSk: d.SetMinSkText(text, m, row); break;
     case FieldMaxSk: d.SetMaxSkText(text, m, row); break;
     case FieldUst1: d.SetUst1Text(text, m, row); break;
     default: d.SetUst2Text(text, m, row); break;
     }
+}
+
+void TFormPROG::restoreNumber(int row, NumberField f)
+{
+    static constexpr Column fields[NumberFieldCount] = {ColNSK, ColVSK, ColUst, ColUsta};
+    edit(row, fields[f])->setText(known_[row][f] ? db::formatFixed2(remembered(row, f)) : blockText(row, f));
+}
+
+void TFormPROG::acceptNumber(int row, NumberField f, double value)
+{
+    static constexpr Column fields[NumberFieldCount] = {ColNSK, ColVSK, ColUst, ColUsta};
+    remembered(row, f) = float(value);
+    known_[row][f] = true;
+    setBlockText(row, f, edit(row, fields[f])->text());
+}
+
+void TFormPROG::takeBaseline()
+{
+    for (int row = 0; row < RowCount; ++row)
+        for (int f = 0; f < NumberFieldCount; ++f) {
+            Baseline &b = baseline_[row][f];
+            b.text = blockText(row, NumberField(f));
+            bool ok = false;
+            b.value = float(db::parseNumber(b.text, &ok));
+            b.known = ok;
+        }
+}
+
+void TFormPROG::undoToBaseline(int row, NumberField f)
+{
+    static constexpr Column fields[NumberFieldCount] = {ColNSK, ColVSK, ColUst, ColUsta};
+    const Baseline &b = baseline_[row][f];
+    setBlockText(row, f, b.text);
+    known_[row][f] = b.known;
+    if (b.known)
+        remembered(row, f) = b.value;
+    edit(row, fields[f])->setText(b.known ? db::formatFixed2(b.value) : b.text);
 }
 
 void TFormPROG::hint(QWidget *control, const QString &message)

@@ -1,0 +1,175 @@
+#pragma once
+// A programming dialog over a scripted line: database with module blocks, exchange object on
+// the fake line and clock, recording messenger, and helpers that act as the user does.
+
+#include "FakeClock.h"
+#include "FakeSerialLine.h"
+#include "RecordingMessenger.h"
+
+#include "AppContext.h"
+#include "Comportclass.h"
+#include "Obrport.h"
+#include "Prog_zelt.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <array>
+#include <memory>
+
+namespace zelt::test {
+
+// One input of a module block as the test sets it up.
+struct InputSpec {
+    int razm = 0;
+    int tipVh = 0;  // scale type, or FENO sensor type
+    int tipUst = 0; // 0 LH, 1 LL, 2 HH
+    int zona = 0;
+    int signal = 0;
+    int diap = 0;
+    QString min = QStringLiteral("0");
+    QString max = QStringLiteral("100");
+    QString u1 = QStringLiteral("20");
+    QString u2 = QStringLiteral("80");
+    QString poz = QStringLiteral("TI-1");
+};
+
+using ModuleSpec = std::array<InputSpec, 6>;
+
+inline ModuleSpec sameInputs(const InputSpec &s = {})
+{
+    ModuleSpec m;
+    m.fill(s);
+    return m;
+}
+
+struct ProgRig {
+    FakeClock clock;
+    FakeSerialLine line{clock};
+    RecordingMessenger msg;
+    link::TComPortClass port{line, clock, msg};
+    db::TProgZELTClass db;
+    db::TServClass serv{&msg};
+    dialogs::AppContext ctx;
+    QList<int> selected; // devices the dialog selected in the main window's selector
+    std::unique_ptr<dialogs::TFormPROG> dlg;
+    std::unique_ptr<QSignalSpy> finished;
+
+    ProgRig()
+    {
+        ctx.port = &port;
+        ctx.db = &db;
+        ctx.serv = &serv;
+        ctx.msg = &msg;
+        ctx.clock = &clock;
+        ctx.selectDevice = [this](int i) { selected.append(i); };
+        db.Dostup = 1;
+        const QStringList &names = db::defaultUnitNames();
+        for (int i = 0; i < db::RazmCount; ++i)
+            db.SetRazmName(i, names.value(i));
+        line.forceOpen();
+        // A device that confirms with the echo of 0x0E and keeps silent otherwise.
+        line.responder = [](const QByteArray &req) -> FakeReply {
+            if (req.size() >= 2 && quint8(req.at(1)) == 0x0E)
+                return req;
+            return FakeReply::silent();
+        };
+        dlg = std::make_unique<dialogs::TFormPROG>(ctx);
+        finished = std::make_unique<QSignalSpy>(dlg.get(), &QDialog::finished);
+    }
+
+    // Module number n of the given type, its block as the device would send it.
+    void setModule(int n, int type, const ModuleSpec &spec, int devIndex = 0)
+    {
+        const int m = n - 1;
+        db.SetTipModul(type, m);
+        db.Blok[m].fill(0);
+        db.Blok[m][0] = quint8(n);
+        db.Blok[m][1] = quint8(devIndex);
+        for (int j = 0; j < 6; ++j) {
+            const InputSpec &s = spec[j];
+            db.SetRazmKod(s.razm, m, j);
+            db.SetTipVh(s.tipVh, m, j);
+            if (type == 3) {
+                db.SetDiap(s.diap, m, j);
+            } else {
+                db.SetZona(m, j, s.zona);
+                db.SetSignal(s.signal, m, j);
+            }
+            db.SetTipUst(s.tipUst, m, j);
+            db.SetMinSkText(s.min, m, j);
+            db.SetMaxSkText(s.max, m, j);
+            db.SetUst1Text(s.u1, m, j);
+            db.SetUst2Text(s.u2, m, j);
+            db.SetPoz(s.poz, m, j);
+        }
+        db.ParseBlok(m);
+    }
+
+    // What the main window does before showing the dialog.
+    void open(int n, int nModBlok = -1)
+    {
+        db.SetNModProg(n);
+        db.SetNModBlok(nModBlok < 0 ? n : nModBlok);
+        dlg->LoadModule();
+        db.BlokSaved[n - 1] = 1;
+    }
+
+    template <typename T = QWidget>
+    T *w(const QString &name) const
+    {
+        T *found = dlg->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QLineEdit *edit(const QString &name) const { return w<QLineEdit>(name); }
+    QComboBox *box(const QString &name) const { return w<QComboBox>(name); }
+
+    // The user types a new text into a field (replacing it) ...
+    void type(const QString &name, const QString &text)
+    {
+        QLineEdit *e = edit(name);
+        e->setText(text);
+        emit e->textEdited(text);
+    }
+    // ... leaves it ...
+    void leave(const QString &name) { dlg->Ust1Exit(w(name)); }
+    void enter(const QString &name, const QString &text)
+    {
+        type(name, text);
+        leave(name);
+    }
+    // ... or chooses an item of a drop-down list.
+    void choose(const QString &name, int index)
+    {
+        QComboBox *b = box(name);
+        b->setCurrentIndex(index);
+        emit b->activated(index);
+    }
+    void chooseText(const QString &name, const QString &text)
+    {
+        const int i = box(name)->findText(text);
+        if (i < 0)
+            qFatal("no item %s in %s", qPrintable(text), qPrintable(name));
+        choose(name, i);
+    }
+
+    bool closed() const { return finished->count() > 0; }
+    int result() const { return finished->isEmpty() ? -1 : finished->last().at(0).toInt(); }
+
+    // Messages other than the error boxes of the entry checks.
+    QList<link::Message> shown(link::MsgButtons buttons) const
+    {
+        QList<link::Message> out;
+        for (const auto &m : msg.shown)
+            if (m.buttons == buttons)
+                out.append(m);
+        return out;
+    }
+};
+
+} // namespace zelt::test
