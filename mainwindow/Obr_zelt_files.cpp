@@ -2,12 +2,129 @@
 
 #include "Obr_zelt.h"
 
+#include "ConfigFileName.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
 namespace zelt::ui {
 
-void TForm1::CreatFileClick() {}
+namespace {
 
-void TForm1::OpenFileClick() {}
+QString fileFilter()
+{
+    return QStringLiteral("Файлы типа .zelt (*.zelt);;Все файлы (*)");
+}
 
-void TForm1::SaveFileClick() {}
+QString fileModeCaption()
+{
+    return QStringLiteral("Режим работы с файлом ");
+}
+
+// A file "exists" for the overwrite question when it can be opened for update.
+bool existsForUpdate(const QString &name)
+{
+    QFile f(name);
+    const bool ok = f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+    f.close();
+    return ok;
+}
+
+} // namespace
+
+void TForm1::CreatFileClick()
+{
+    const CommandScope scope(*this);
+    for (;;) {
+        const QString chosen = Ctx.files->getOpenFileName(this, QStringLiteral("Создание файла конфигурации"),
+                                                          QStringLiteral("11111111"), fileFilter());
+        if (chosen.isEmpty())
+            break;
+        CurFileName = chosen;
+        if (!db::ApplyExtensionRule(CurFileName, CurFileExt)) {
+            Ctx.msg->warning(QStringLiteral("Неверно задано имя файла"), QStringLiteral("задание имени файла"));
+            continue;
+        }
+        if (existsForUpdate(CurFileName)
+            && !Ctx.msg->askYesNo(QStringLiteral("Файл с таким именем существует.\nСоздать его заново?"),
+                                  QStringLiteral("Создание файла")))
+            return;
+        if (db::ConfigFile::CreateBlank(CurFileName) != db::ConfigStatus::Ok) {
+            Ctx.msg->warning(QStringLiteral("Файл конфигурации не удается создать"), QStringLiteral("Создание файла"));
+            return;
+        }
+        Ctx.msg->information(QStringLiteral("Создан файл конфигурации ") + CurFileName, QStringLiteral("Подтверждение"));
+        break;
+    }
+    LabelFile->setText(fileModeCaption());
+    LabelFile->hide();
+}
+
+void TForm1::OpenFileClick()
+{
+    const CommandScope scope(*this);
+    StopTimer();
+    const QString chosen =
+        Ctx.files->getOpenFileName(this, QStringLiteral("Открытие файла конфигурации"), CurFileName, fileFilter());
+    if (chosen.isEmpty())
+        return;
+    CurFileName = chosen;
+
+    db::ConfigLoadReport report;
+    QString error;
+    const db::ConfigStatus status = db::ConfigFile::Load(ProgZELT, CurFileName, &report, &error);
+    if (status == db::ConfigStatus::CannotOpen) {
+        Ctx.msg->warning(QStringLiteral("Файл не удается открыть"), QStringLiteral("Открытие файла"));
+        return;
+    }
+    // Only the layout's bytes are read; a file of another size is most likely no
+    // configuration, and the engineer should know before trusting what it shows.
+    const qint64 size = status == db::ConfigStatus::Ok ? report.fileSize : QFileInfo(CurFileName).size();
+    if (size != db::ConfigFileSize && size != db::BlankConfigFileSize)
+        Ctx.msg->warning(QStringLiteral("Размер файла %1 байт не соответствует файлу конфигурации.\n"
+                                        "Данные могут быть искажены")
+                             .arg(size),
+                         QStringLiteral("Открытие файла"));
+    if (status != db::ConfigStatus::Ok) {
+        // A block whose numbers are no numbers: nothing of the file is applied.
+        Ctx.msg->error(error.isEmpty() ? QStringLiteral("Файл не является файлом конфигурации") : error);
+        return;
+    }
+
+    SetRazmEditorEnabled(false);
+    SetRazmEditorEnabled(ProgZELT.ShowRazmList(RazmDefList(), RazmChangeList()));
+    for (int m = 0; m < db::ModuleCount; ++m)
+        ProgZELT.ShowBlokLabels(m, &RazmDefList(), &RazmChangeList());
+    ProgZELT.ShowModules();
+    LabelFile->setText(fileModeCaption() + CurFileName);
+    LabelFile->show();
+    ServClass.RegimFile = 1;
+}
+
+void TForm1::SaveFileClick()
+{
+    const CommandScope scope(*this);
+    StopTimer();
+    for (;;) {
+        const QString chosen = Ctx.files->getSaveFileName(this, QString(), CurFileName, fileFilter());
+        if (chosen.isEmpty())
+            return;
+        CurFileName = chosen;
+        if (!db::ApplyExtensionRule(CurFileName, CurFileExt)) {
+            // "Cохранение": the first letter is the Latin C, as the program has always shown it.
+            Ctx.msg->warning(QStringLiteral("Неверно задано имя файла"), QStringLiteral("Cохранение данных в файл"));
+            continue;
+        }
+        if (existsForUpdate(CurFileName)
+            && !Ctx.msg->askYesNo(QStringLiteral("Файл с таким именем существует.\nЗаменить?"),
+                                  QStringLiteral("Сохранение файла")))
+            continue;
+        break;
+    }
+    // The old file is replaced only once the new one is complete.
+    if (db::ConfigFile::Save(ProgZELT, ServClass.NUstr, CurFileName) != db::ConfigStatus::Ok)
+        Ctx.msg->warning(QStringLiteral("Файл  не удается создать"), QStringLiteral("Создание файла"));
+}
 
 } // namespace zelt::ui

@@ -2,13 +2,89 @@
 
 #include "Obr_zelt.h"
 
+#include "ConfigWriter.h"
+#include "Prog_zelt.h"
+
+#include <QProgressBar>
+
+#include <algorithm>
+#include <span>
+
 namespace zelt::ui {
+
+namespace {
+
+constexpr std::uint8_t FuncReadBlock = 0x44;
+constexpr int ProgressStep = 30;                          // eight steps fill the bar
+constexpr int ProgressMaximum = ProgressStep * db::ModuleCount; // 240
+
+std::span<const std::uint8_t> bytesOf(const QByteArray &b)
+{
+    return {reinterpret_cast<const std::uint8_t *>(b.constData()), size_t(b.size())};
+}
+
+} // namespace
 
 void TForm1::Prog_ZELTClick(QObject *sender)
 {
-    Q_UNUSED(sender);
+    const CommandScope scope(*this);
+    StopTimer();
+
+    const auto &prg = ProgZELT.PrgRef;
+    const auto found = std::find(prg.begin(), prg.end(), sender);
+    if (sender == nullptr || found == prg.end())
+        return;
+    const int n = int(found - prg.begin()) + 1;
+    const int m = n - 1;
+    ProgZELT.SetNModProg(n);
+    if (ProgZELT.GetTipModul(m) == 0)
+        return;
+
+    // In file mode the block that the file brought is programmed; nothing is asked.
+    if (ServClass.RegimFile != 1) {
+        link::ReplyBuffer reply{};
+        const int status = ComPortClass.Exchange(ServClass.NUstr, FuncReadBlock, bytesOf(db::BlockReadPayload(n)), reply);
+        if (status != link::Status::Ok) {
+            ComPortClass.ReportStatus(ServClass.NUstr, status);
+            return;
+        }
+        ProgZELT.DecodeReply(FuncReadBlock, reply.data(), qsizetype(reply.size()));
+        ProgZELT.SetNModBlok(n);
+        QString error;
+        if (!ProgZELT.ParseBlok(m, &error)) {
+            // The dialog would edit numbers that are not there.
+            Ctx.msg->error(error);
+            return;
+        }
+    }
+
+    FormPROG->LoadModule();
+    ProgZELT.BlokSaved[size_t(m)] = 1;
+    if (Ctx.runner->exec(*FormPROG) == dialogs::kResultYes)
+        Ctx.msg->error(QStringLiteral("программирование закончено с ошибкой"), QStringLiteral("Ошибка"));
+    else
+        Ctx.msg->information(QStringLiteral("программирование закончено"), QStringLiteral("Подтверждение"));
 }
 
-void TForm1::OutPortClick() {}
+void TForm1::OutPortClick()
+{
+    const CommandScope scope(*this);
+    StopTimer();
+
+    db::ConfigWriter writer(ComPortClass, ProgZELT, ServClass, *Ctx.msg);
+    writer.hooks.begin = [this] {
+        ProgressBar1->setMaximum(ProgressMaximum);
+        ProgressBar1->setValue(0);
+        ProgressBar1->show();
+    };
+    // Each step moves the bar; the waits that follow run an event loop that repaints it.
+    writer.hooks.step = [this](int, bool) {
+        ProgressBar1->setValue(std::min(ProgressBar1->value() + ProgressStep, ProgressBar1->maximum()));
+    };
+    writer.hooks.selectDevice = [this](int index) { SelectDevice(index); };
+    writer.hooks.selectDeviceZ = [this](int index) { SelectDeviceZ(index); };
+    writer.Write(ErrReports == 1);
+    ProgressBar1->hide();
+}
 
 } // namespace zelt::ui

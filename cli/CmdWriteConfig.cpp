@@ -1,0 +1,82 @@
+// zelt-cli write-config: a configuration file written to a device with the same checks and
+// writes as the main window's F10 (module types compared first; one block and one
+// confirmation per present module, 3 s apart).
+
+#include "ConfigWriter.h"
+#include "FileCommandArgs.h"
+#include "LinkSession.h"
+#include "Obrport.h"
+
+namespace zelt::cli {
+namespace {
+
+int run(const QStringList &args)
+{
+    FileCommandArgs a;
+    if (!parseFileCommand(args,
+                          QStringLiteral("Writes the module blocks of a configuration file to a device, as the program's\n"
+                                         "\"Вывод на СОМ-порт\" does: the device must carry the same module types in the\n"
+                                         "same slots; every present module's block goes out (its device byte is the\n"
+                                         "device written to) and is confirmed 3 s later. One progress line per step on\n"
+                                         "stdout, the program's messages on stderr; exit status 0 only when every block\n"
+                                         "was written and confirmed."),
+                          false, &a))
+        return kExitOk;
+
+    LinkSession session;
+    link::IMessenger &msg = session.messenger();
+    db::TProgZELTClass zelt;
+    db::ConfigLoadReport report;
+    QString error;
+    const db::ConfigStatus loaded = db::ConfigFile::Load(zelt, a.file, &report, &error);
+    if (loaded == db::ConfigStatus::CannotOpen) {
+        msg.warning(QStringLiteral("Файл не удается открыть"), QStringLiteral("Открытие файла"));
+        err(QStringLiteral("zelt-cli write-config: %1: %2").arg(a.file, error));
+        return kExitFailed;
+    }
+    if (loaded != db::ConfigStatus::Ok) {
+        msg.error(error);
+        return kExitFailed;
+    }
+    if (!report.usualSize())
+        msg.warning(QStringLiteral("Размер файла %1 байт не соответствует файлу конфигурации.\n"
+                                   "Данные могут быть искажены")
+                        .arg(report.fileSize),
+                    QStringLiteral("Открытие файла"));
+
+    if (!session.open(a.port))
+        return kExitFailed;
+    db::TServClass serv(&msg);
+    serv.NUstr = a.device - 1;
+    serv.NUstrZ = a.device - 1;
+
+    db::ConfigWriter writer(session.port(), zelt, serv, msg);
+    const auto line = [](int slot, const QString &what) {
+        out(QStringLiteral("[%1/%2] модуль %1: ").arg(slot).arg(db::ModuleCount) + what);
+    };
+    writer.hooks.begin = [&] {
+        out(QStringLiteral("Конфигурация %1 -> устройство %2").arg(a.file).arg(a.device));
+    };
+    writer.hooks.step = [&](int slot, bool present) {
+        if (!present)
+            line(slot, QStringLiteral("нет"));
+    };
+    writer.hooks.sent = [&](int slot) {
+        line(slot, QStringLiteral("блок передан, ожидание %1 мс").arg(db::ConfigWriter::WriteWaitMs));
+    };
+    writer.hooks.confirmed = [&](int slot) { line(slot, QStringLiteral("подтвержден")); };
+
+    const db::ConfigWriter::Result result = writer.Write(true);
+    session.port().ClosePort();
+    if (result != db::ConfigWriter::Result::Written)
+        return kExitFailed;
+    out(QStringLiteral("Конфигурация записана в устройство %1").arg(a.device));
+    return kExitOk;
+}
+
+} // namespace
+
+static const CommandRegistration registration{
+    {QStringLiteral("write-config"), QStringLiteral("write a configuration file to a device (as F10 does)"), &run}};
+
+} // namespace zelt::cli

@@ -1,0 +1,21 @@
+#pragma once
+// Command lines of the commands that take one configuration file besides the port options:
+// `write-config FILE --port P --device N`, `save-config --port P --device N FILE`.
+
+#include "CliCommon.h"
+
+namespace zelt::cli {
+
+struct FileCommandArgs {
+    PortOptions port;
+    int device = 1; // 1..31
+    QString file;
+    bool force = false; // only where the command offers --force
+};
+
+// Parses the port options, --device and exactly one FILE (plus --force when withForce).
+// Returns false when --help was asked and printed; throws UsageError on a bad command line.
+bool parseFileCommand(const QStringList &args, const QString &description, bool withForce,
+                      FileCommandArgs *out);
+
+} // namespace zelt::cli

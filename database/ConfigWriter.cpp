@@ -1,0 +1,130 @@
+#include "ConfigWriter.h"
+
+#include "Comportclass.h"
+#include "Payloads.h"
+#include "Progzeltclass.h"
+#include "Servclass.h"
+
+#include <span>
+
+namespace zelt::db {
+
+namespace {
+
+constexpr std::uint8_t FuncIdentify = 0x11;
+constexpr std::uint8_t FuncWriteBlock = 0x45;
+constexpr std::uint8_t FuncConfirm = 0x0E;
+
+std::span<const std::uint8_t> bytesOf(const QByteArray &b)
+{
+    return {reinterpret_cast<const std::uint8_t *>(b.constData()), size_t(b.size())};
+}
+
+} // namespace
+
+ConfigWriter::Result ConfigWriter::Write(bool reportIdentify)
+{
+    confirmed_.fill(false);
+
+    // The configuration to be written is what the database holds now.
+    const std::array<qint32, ModuleCount> T = db_.TipModul;
+    bool any = false;
+    for (qint32 t : T)
+        any = any || t != 0;
+    if (!any) {
+        // The first letter is the Latin K, as the program has always shown it.
+        msg_.warning(QStringLiteral("Kонфигурация не задана"), QStringLiteral("Предупреждение"));
+        return Result::NoConfiguration;
+    }
+
+    link::ReplyBuffer reply{};
+    int status = port_.Exchange(serv_.NUstr, FuncIdentify, {}, reply);
+    if (status != link::Status::Ok) {
+        if (reportIdentify)
+            port_.ReportStatus(serv_.NUstr, status);
+        return Result::IdentifyFailed;
+    }
+    // The device answered at NUstr and keeps that number: every block below carries NUstr
+    // as its device index. NUstrZ follows, as after a device read, so that taking NUstrZ
+    // after each block (which follows a renumbering) never sends the rest of the
+    // configuration to another device, one whose module types were never compared.
+    serv_.NUstrZ = serv_.NUstr;
+    if (hooks.selectDeviceZ)
+        hooks.selectDeviceZ(serv_.NUstrZ);
+    // The kind comes from this reply alone. A device of another family keeps the module
+    // types of the database and would pass the comparison below: it gets nothing.
+    db_.TipPribor = -1;
+    db_.DecodeReply(FuncIdentify, reply.data(), qsizetype(reply.size()));
+    if (db_.TipPribor != IdentifiedZelt) {
+        const QString what = db_.TipPribor == -1 ? QStringLiteral(" - не определен тип прибора")
+                                                 : QStringLiteral(" - не ZELT");
+        msg_.warning(QStringLiteral("устройство ") + QString::number(serv_.NUstr + 1) + what
+                         + QStringLiteral("\nДанные не переданы"),
+                     QStringLiteral("Предупреждение"));
+        return Result::NotZelt;
+    }
+
+    for (int k = 0; k < ModuleCount; ++k) {
+        if (db_.TipModul[size_t(k)] == T[size_t(k)])
+            continue;
+        msg_.warning(QStringLiteral("Передаваемая конфигурация\nне соответствует конфигурации прибора"),
+                     QStringLiteral("Предупреждение"));
+        // The configuration stays the one to be written: a second F10 (to this or another
+        // device) must compare the configuration again, not the device just asked.
+        db_.TipModul = T;
+        return Result::Mismatch;
+    }
+
+    // A present module whose block holds no module of its slot (never loaded, or a file
+    // that lists the module without its block) would get an empty block: nothing is sent.
+    for (int k = 0; k < ModuleCount; ++k) {
+        if (T[size_t(k)] == 0 || db_.GetBlokNMod(k) == k + 1)
+            continue;
+        msg_.warning(QStringLiteral("Модуль %1: блок параметров не загружен\nКонфигурация не передана").arg(k + 1),
+                     QStringLiteral("Предупреждение"));
+        return Result::MissingBlock;
+    }
+
+    if (hooks.begin)
+        hooks.begin();
+    Result result = Result::Written;
+    for (int k = 0; k < ModuleCount; ++k) {
+        const bool present = T[size_t(k)] != 0;
+        if (hooks.step)
+            hooks.step(k + 1, present);
+        if (!present)
+            continue;
+
+        // The device index byte is always the selected device, never the block's or the file's.
+        const QByteArray payload = BlockWritePayload(db_, k, serv_.NUstr);
+        reply.fill(0);
+        status = port_.Exchange(serv_.NUstr, FuncWriteBlock, bytesOf(payload), reply);
+        if (status != link::Status::Ok) {
+            port_.ReportStatus(serv_.NUstr, status);
+            result = Result::WriteFailed;
+            break;
+        }
+        // After a number change the device answers at its new number.
+        serv_.NUstr = serv_.NUstrZ;
+        if (hooks.selectDevice)
+            hooks.selectDevice(serv_.NUstrZ);
+        if (hooks.sent)
+            hooks.sent(k + 1);
+
+        port_.WaitMs(WriteWaitMs);
+        reply.fill(0);
+        status = port_.Exchange(serv_.NUstr, FuncConfirm, {}, reply);
+        if (status != link::Status::Ok) {
+            port_.ReportStatus(serv_.NUstr, status);
+            result = Result::WriteFailed;
+            break;
+        }
+        db_.BlokSaved[size_t(k)] = 1;
+        confirmed_[size_t(k)] = true;
+        if (hooks.confirmed)
+            hooks.confirmed(k + 1);
+    }
+    return result;
+}
+
+} // namespace zelt::db

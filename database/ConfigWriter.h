@@ -1,0 +1,74 @@
+#pragma once
+// Writing a whole configuration (every present module's block) to the selected device, shared
+// by the main window's F10 and `zelt-cli write-config`.
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace zelt::link {
+class TComPortClass;
+class IMessenger;
+} // namespace zelt::link
+
+namespace zelt::db {
+
+class TProgZELTClass;
+class TServClass;
+
+// Makes sure the device carries the configuration's module types in the same slots, then
+// sends each present module's block (0x45) and, 3000 ms later, the confirmation request
+// (0x0E). Messages go through the messenger and the exchange object's ReportStatus; the
+// caller shows the progress through the hooks.
+class ConfigWriter {
+public:
+    enum class Result {
+        Written,         // every present module's block sent and confirmed
+        NoConfiguration, // no module in the configuration: nothing sent
+        IdentifyFailed,  // the identify request failed: nothing written
+        NotZelt,         // the device is not of this family: nothing written
+        MissingBlock,    // a present module has no block of its slot: nothing sent
+        Mismatch,        // the device's module types differ: nothing written
+        WriteFailed,     // a 0x45 or 0x0E failed: the slots before it are written
+    };
+
+    struct Hooks {
+        // The check passed; eight steps follow.
+        std::function<void()> begin;
+        // Step k (1..8) of slot k starts (also for an empty slot).
+        std::function<void(int slot, bool present)> step;
+        // The block of slot k has gone out; the 3000 ms wait begins.
+        std::function<void(int slot)> sent;
+        // The device answered the confirmation after slot k.
+        std::function<void(int slot)> confirmed;
+        // NUstr has taken the value of NUstrZ: show it in the device selector.
+        std::function<void(int index)> selectDevice;
+        // The device identified at NUstr: NUstrZ follows it, as after a device read.
+        std::function<void(int index)> selectDeviceZ;
+    };
+
+    ConfigWriter(link::TComPortClass &port, TProgZELTClass &db, TServClass &serv, link::IMessenger &msg)
+        : port_(port), db_(db), serv_(serv), msg_(msg)
+    {
+    }
+
+    Hooks hooks;
+
+    // reportIdentify: show a failed identify (the main window passes ErrReports == 1).
+    Result Write(bool reportIdentify);
+
+    // Slots whose block was sent and confirmed by the last Write.
+    const std::array<bool, 8> &confirmedSlots() const { return confirmed_; }
+
+    static constexpr int WriteWaitMs = 3000;
+
+private:
+    link::TComPortClass &port_;
+    TProgZELTClass &db_;
+    TServClass &serv_;
+    link::IMessenger &msg_;
+    std::array<bool, 8> confirmed_{};
+};
+
+} // namespace zelt::db

@@ -1,0 +1,221 @@
+#pragma once
+// The main window on the scripted line for the write and file commands: fake clock, a
+// messenger that answers only questions from a script, scripted file dialogs and a dialog
+// runner that returns scripted results, and a small device that takes block writes.
+
+#include "FakeClock.h"
+#include "FakeSerialLine.h"
+#include "Obr_zelt.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace zelt::test {
+
+// Records every message; questions take their answers from a script (their default answer
+// when it is empty), every other box is simply acknowledged.
+class QuestionMessenger final : public link::IMessenger {
+public:
+    QList<link::Message> shown;
+    std::deque<link::MsgAnswer> answers;
+    int beeps = 0;
+
+    link::MsgAnswer show(const link::Message &m) override
+    {
+        shown.append(m);
+        if (m.buttons == link::MsgButtons::Ok)
+            return link::MsgAnswer::Ok;
+        if (answers.empty())
+            return m.defaultAnswer;
+        const link::MsgAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void beep() override { ++beeps; }
+
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto &m : shown)
+            t << m.text;
+        return t;
+    }
+};
+
+// File dialogs that record what they were shown with and return scripted names (an empty
+// name or an empty script: the user cancelled).
+class ScriptedFiles final : public dialogs::IFileDialogs {
+public:
+    struct Call {
+        bool save = false;
+        QString title;
+        QString preset;
+        QString filter;
+    };
+    QList<Call> calls;
+    std::deque<QString> names;
+
+    QString getOpenFileName(QWidget *, const QString &title, const QString &preset, const QString &filter) override
+    {
+        return next({false, title, preset, filter});
+    }
+    QString getSaveFileName(QWidget *, const QString &title, const QString &preset, const QString &filter) override
+    {
+        return next({true, title, preset, filter});
+    }
+
+private:
+    QString next(const Call &c)
+    {
+        calls.append(c);
+        if (names.empty())
+            return {};
+        QString n = names.front();
+        names.pop_front();
+        return n;
+    }
+};
+
+// Shows nothing: each exec runs the next scripted step on the dialog and returns its result;
+// without a step the dialog counts as closed with its close box.
+class StepRunner final : public dialogs::IDialogRunner {
+public:
+    QStringList shown;
+    std::deque<std::function<int(QDialog &)>> steps;
+
+    int exec(QDialog &d) override
+    {
+        shown << d.objectName();
+        if (steps.empty())
+            return dialogs::kResultCancel;
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        return step(d);
+    }
+};
+
+// A ZELT device on the fake line: answers identify, block reads and the confirmation, takes
+// block writes (byte 1 of a written block gives it its new number, as a real one does).
+struct BlockDevice {
+    int number = 1;
+    std::array<int, 8> types{};
+    std::array<QByteArray, 8> blocks;
+    bool foreign = false;
+    QList<QByteArray> writes; // payloads of every 0x45, in order
+    std::function<bool(const QByteArray &request)> silentOn;
+
+    static QByteArray header(int number, int func, int count)
+    {
+        QByteArray h;
+        h.append(char(number));
+        h.append(char(func));
+        h.append(char(count));
+        return h;
+    }
+
+    FakeReply respond(const QByteArray &req)
+    {
+        if (req.size() < 4 || quint8(req.at(0)) != number)
+            return FakeReply::silent();
+        if (silentOn && silentOn(req))
+            return FakeReply::silent();
+        const int func = quint8(req.at(1));
+        const QByteArray payload = req.mid(2, req.size() - 4);
+        switch (func) {
+        case 0x11: {
+            if (foreign)
+                return FakeSerialLine::withCrc(header(number, 0x11, 3) + QByteArray("\0\0\x2A", 3));
+            QByteArray d;
+            for (int t : types)
+                d.append(char(t));
+            return FakeSerialLine::withCrc(header(number, 0x11, 8) + d);
+        }
+        case 0x44: {
+            const int b = payload.isEmpty() ? 0 : quint8(payload.at(0));
+            if (b < 1 || b > 8 || types[size_t(b - 1)] == 0)
+                return FakeSerialLine::withCrc(header(number, 0xC4, 2));
+            return FakeSerialLine::withCrc(header(number, 0x44, 230) + blocks[size_t(b - 1)]);
+        }
+        case 0x45:
+            writes.append(payload);
+            if (payload.size() == 230)
+                number = quint8(payload.at(1)) + 1;
+            return FakeReply::silent();
+        case 0x0E:
+            return req;
+        default:
+            return FakeReply::silent();
+        }
+    }
+};
+
+// A module block of slot n: valid numbers and the tags "T<n>-<j>".
+inline QByteArray moduleBlock(int n, int devIndex, const QByteArray &min = "0.0")
+{
+    QByteArray b(230, '\0');
+    b[0] = char(n);
+    b[1] = char(devIndex);
+    for (int j = 0; j < 6; ++j) {
+        const int r = 2 + 30 * j;
+        const auto put = [&](int off, const QByteArray &t) {
+            for (int i = 0; i < 7; ++i)
+                b[r + off + i] = i < t.size() ? t.at(i) : ' ';
+        };
+        b[r] = char(2 << 4); // unit 2
+        put(2, min);
+        put(9, "100.0");
+        put(16, "20.0");
+        put(23, "80.0");
+        const QByteArray tag = QStringLiteral("T%1-%2").arg(n).arg(j + 1).toLatin1().leftJustified(8, ' ');
+        for (int i = 0; i < 8; ++i)
+            b[182 + 8 * j + i] = tag.at(i);
+    }
+    return b;
+}
+
+struct WriteRig {
+    FakeClock clock;
+    FakeSerialLine line{clock};
+    QuestionMessenger msg;
+    ScriptedFiles files;
+    StepRunner runner;
+    QTemporaryDir dir;
+    BlockDevice device;
+    std::unique_ptr<ui::TForm1> form;
+
+    WriteRig()
+    {
+        line.responder = [this](const QByteArray &req) { return device.respond(req); };
+        form = std::make_unique<ui::TForm1>(line, clock, msg, files, runner, dir.path(),
+                                            [] { return QStringList{QStringLiteral("ttyUSB0")}; });
+        form->Port().PortSettings.PortName = QStringLiteral("ttyUSB0");
+        form->Port().OpenPort();
+    }
+
+    db::TProgZELTClass &db() { return form->Db(); }
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    // The database holds a configuration with a module of the given type in each slot (0 =
+    // none) and their blocks, as an opened file leaves it.
+    void setConfiguration(const std::array<int, 8> &types, int blockDevIndex = 0)
+    {
+        for (int m = 0; m < 8; ++m) {
+            db().SetTipModul(types[size_t(m)], m);
+            db().Blok[size_t(m)].fill(0);
+            if (types[size_t(m)] != 0) {
+                db().SetBlok(m, moduleBlock(m + 1, blockDevIndex));
+                db().ParseBlok(m);
+            }
+        }
+    }
+};
+
+} // namespace zelt::test
