@@ -23,8 +23,8 @@ constexpr int FormHeight = 390;
 constexpr int RowTop = 80;
 constexpr int RowStep = 24;
 constexpr int RowHeight = 21;
-constexpr int HeadingTop = 36;
-constexpr int HeadingHeight = 38;
+constexpr int HeadingTop = 28;
+constexpr int HeadingHeight = 48;
 
 // Left edge and width of each column; NSK/MinSk and VSK/MaxSk share their places.
 struct ColumnPlace {
@@ -34,14 +34,14 @@ struct ColumnPlace {
 constexpr ColumnPlace NumberPlace{8, 44};
 constexpr ColumnPlace PozPlace{56, 76};
 constexpr ColumnPlace TInpPlace{138, 112};
-constexpr ColumnPlace SkPlace{256, 84};
-constexpr ColumnPlace RazmPlace{346, 80};
-constexpr ColumnPlace NSKPlace{432, 72};
-constexpr ColumnPlace VSKPlace{510, 72};
-constexpr ColumnPlace TUstPlace{588, 56};
-constexpr ColumnPlace UstPlace{650, 72};
-constexpr ColumnPlace UstaPlace{728, 72};
-constexpr ColumnPlace ZonaPlace{806, 84};
+constexpr ColumnPlace SkPlace{256, 94};
+constexpr ColumnPlace RazmPlace{356, 80};
+constexpr ColumnPlace NSKPlace{442, 72};
+constexpr ColumnPlace VSKPlace{520, 72};
+constexpr ColumnPlace TUstPlace{598, 64};
+constexpr ColumnPlace UstPlace{668, 72};
+constexpr ColumnPlace UstaPlace{746, 72};
+constexpr ColumnPlace ZonaPlace{824, 100};
 
 const QColor Olive(128, 128, 0);
 

@@ -107,7 +107,14 @@ void TFormPROG::undoToBaseline(int row, NumberField f)
 void TFormPROG::hint(QWidget *control, const QString &message)
 {
     EditView view(control, this);
+    // The marker names the field it stands at.
+    ErrorText->setBuddy(control);
     ctx_.serv->ShowErrorHint(&view, &hintView_, message);
+    // A long message next to a field on the right would run off the dialog: shift it left
+    // just enough to stay readable, still overlapping the field's lower edge.
+    const int overflow = ErrorText->geometry().right() - (width() - 3);
+    if (overflow > 0)
+        ErrorText->move(qMax(2, ErrorText->x() - overflow), ErrorText->y());
 }
 
 void TFormPROG::setBlokSaved(int moduleNumber, int value)

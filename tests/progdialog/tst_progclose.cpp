@@ -13,8 +13,9 @@ using link::MsgAnswer;
 
 namespace {
 
-// Every place the "ошибка" marker was put, as "field|caption" (the field whose lower left
-// corner it overlaps). The dialog must be shown for the marker's moves to be seen.
+// Every place the "ошибка" marker was put, as "field|caption": the field it names, which
+// it must overlap at its lower edge and inside the dialog. The dialog must be shown for the
+// marker's moves to be seen.
 class MarkerLog : public QObject {
 public:
     explicit MarkerLog(ProgRig &rig) : rig_(rig) { rig.w("ErrorText")->installEventFilter(this); }
@@ -22,23 +23,23 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Move) {
-            auto *marker = static_cast<QLabel *>(watched);
-            entries << fieldAt(marker->pos()) + QLatin1Char('|') + marker->text();
+        if (event->type() != QEvent::Move)
+            return false;
+        auto *marker = static_cast<QLabel *>(watched);
+        const QRect mg = marker->geometry();
+        if (mg.right() >= rig_.dlg->width())
+            return false; // on its way to a place inside the dialog
+        QString field = QStringLiteral("?");
+        if (const QWidget *f = marker->buddy()) {
+            const QRect g = f->geometry();
+            if (mg.y() == g.y() + g.height() - 5 && mg.left() <= g.x() + 5 && mg.right() > g.x() + 5)
+                field = f->objectName();
         }
+        entries << field + QLatin1Char('|') + marker->text();
         return false;
     }
 
 private:
-    QString fieldAt(QPoint p) const
-    {
-        for (QLineEdit *e : rig_.dlg->findChildren<QLineEdit *>()) {
-            const QRect g = e->geometry();
-            if (p == QPoint(g.x() + 5, g.y() + g.height() - 5))
-                return e->objectName();
-        }
-        return QStringLiteral("?");
-    }
     ProgRig &rig_;
 };
 
