@@ -8,12 +8,10 @@
 #include "PanelView.h"
 
 #include <QColor>
+#include <QComboBox>
+#include <QLabel>
 #include <QPointer>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QWidget;
+#include <QWidget>
 
 namespace zelt::dialogs {
 
