@@ -56,10 +56,10 @@ struct FakeDevice {
                 for (int i = 0; i < 7; ++i)
                     b[r + off + i] = i < t.size() ? t.at(i) : ' ';
             };
-            put(0, "0.0");
-            put(7, "100.0");
-            put(14, "20.0");
-            put(21, "80.0");
+            put(2, "0.0"); // scale minimum, maximum, setpoints 1 and 2
+            put(9, "100.0");
+            put(16, "20.0");
+            put(23, "80.0");
             const QByteArray tag = QStringLiteral("TAG%1%2").arg(m).arg(j + 1).toLatin1().leftJustified(8, ' ');
             for (int i = 0; i < 8; ++i)
                 b[182 + 8 * j + i] = tag.at(i);
