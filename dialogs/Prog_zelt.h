@@ -129,8 +129,10 @@ private:
     // until a number is entered.
     void restoreNumber(int row, NumberField f);
     void acceptNumber(int row, NumberField f, double value);
-    // The numeric texts of the block as they stand when the dialog opens or passes its check.
+    // The numeric texts of the block as they stand when the dialog opens or passes its check,
+    // and the scale that a sensor or range choice sets.
     void takeBaseline();
+    void takeBaseline(int row, NumberField f);
     // Undoes an entry that the close check refused: field, block and remembered value go
     // back to the baseline, so no refused value stays behind in the block.
     void undoToBaseline(int row, NumberField f);

@@ -54,7 +54,8 @@ void TFormPROG::leaveCurrentField()
     QWidget *current = focusWidget();
     int row = 0;
     Column column = ColSk;
-    if (locate(current, row, column)) {
+    // A control hidden by the last loading is not being edited.
+    if (locate(current, row, column) && current->isVisibleTo(this) && current->isEnabled()) {
         switch (column) {
         case ColPoz:
         case ColNSK:

@@ -84,13 +84,17 @@ void TFormPROG::acceptNumber(int row, NumberField f, double value)
 void TFormPROG::takeBaseline()
 {
     for (int row = 0; row < RowCount; ++row)
-        for (int f = 0; f < NumberFieldCount; ++f) {
-            Baseline &b = baseline_[row][f];
-            b.text = blockText(row, NumberField(f));
-            bool ok = false;
-            b.value = float(db::parseNumber(b.text, &ok));
-            b.known = ok;
-        }
+        for (int f = 0; f < NumberFieldCount; ++f)
+            takeBaseline(row, NumberField(f));
+}
+
+void TFormPROG::takeBaseline(int row, NumberField f)
+{
+    Baseline &b = baseline_[row][f];
+    b.text = blockText(row, f);
+    bool ok = false;
+    b.value = float(db::parseNumber(b.text, &ok));
+    b.known = ok;
 }
 
 void TFormPROG::undoToBaseline(int row, NumberField f)
@@ -268,6 +272,8 @@ void TFormPROG::Sk1Click(QWidget *sender, int index)
         edit(row, ColVSK)->setText(QStringLiteral("200"));
         acceptNumber(row, FieldMaxSk, 200.0);
         d.SetDiap(0, m, row);
+        takeBaseline(row, FieldMinSk);
+        takeBaseline(row, FieldMaxSk);
         return;
     }
     showFreeScale(row, false);
@@ -281,6 +287,8 @@ void TFormPROG::Sk1Click(QWidget *sender, int index)
     d.SetMaxSkText(maxText, m, row);
     remembered(row, FieldMaxSk) = float(valueOf(maxText));
     known_[row][FieldMaxSk] = true;
+    takeBaseline(row, FieldMinSk);
+    takeBaseline(row, FieldMaxSk);
 }
 
 void TFormPROG::MinSk1Click(QWidget *sender)
@@ -313,6 +321,8 @@ void TFormPROG::MinSk1Click(QWidget *sender)
     d.SetMaxSkText(maxBox.text(), m, row);
     remembered(row, FieldMaxSk) = float(valueOf(maxBox.text()));
     known_[row][FieldMaxSk] = true;
+    takeBaseline(row, FieldMinSk);
+    takeBaseline(row, FieldMaxSk);
 }
 
 void TFormPROG::MaxSk2Click(QWidget *sender)
@@ -332,6 +342,8 @@ void TFormPROG::MaxSk2Click(QWidget *sender)
     d.SetMaxSkText(maxBox.text(), m, row);
     remembered(row, FieldMaxSk) = float(valueOf(maxBox.text()));
     known_[row][FieldMaxSk] = true;
+    takeBaseline(row, FieldMinSk);
+    takeBaseline(row, FieldMaxSk);
 }
 
 } // namespace zelt::dialogs

@@ -79,6 +79,7 @@ private slots:
     void closeCheck();
     void endingAfterFailedCheckStoresNothing();
     void emptyRangeBoxStopsTheCheck();
+    void sensorChoiceSetsWhatTheCheckGoesBackTo();
     void fieldWithoutNumberKeepsDialogOpen();
     void escapeAndCloseBoxRunTheCheck();
     void fileModeStoresWithoutExchange();
@@ -214,6 +215,28 @@ void TstProgClose::emptyRangeBoxStopsTheCheck()
     QCOMPARE(rig.msg.shown.first().caption, QString());
     QCOMPARE(rig.edit("Ust4")->text(), QStringLiteral("500")); // rows after it are not checked
     QVERIFY(!rig.closed());
+}
+
+void TstProgClose::sensorChoiceSetsWhatTheCheckGoesBackTo()
+{
+    ProgRig rig;
+    rig.setModule(1, 3, sameInputs(InputSpec{.tipVh = 0, .diap = 4, .min = "0", .max = "100"}));
+    rig.open(1);
+    rig.chooseText("Sk1", QStringLiteral("50M"));
+    rig.enter("NSK1", QStringLiteral("200"));
+    rig.msg.answers = {MsgAnswer::No};
+    rig.dlg->OKClick();
+    QVERIFY(!rig.closed());
+    // Back to the sensor's scale, not to the range the input had before.
+    QCOMPARE(rig.edit("VSK1")->text(), QStringLiteral("200,00"));
+    QCOMPARE(rig.db.GetMaxSkText(0, 0), QStringLiteral("200"));
+    rig.enter("NSK1", QStringLiteral("-200"));
+    rig.msg.answers = {MsgAnswer::No};
+    rig.dlg->OKClick();
+    QVERIFY(rig.closed());
+    QCOMPARE(rig.shown(link::MsgButtons::YesNoCancel).size(), 1);
+    QCOMPARE(rig.db.GetTipVh(0, 0), 15);
+    QCOMPARE(rig.db.GetMinSkText(0, 0), QStringLiteral("-200"));
 }
 
 void TstProgClose::fieldWithoutNumberKeepsDialogOpen()
