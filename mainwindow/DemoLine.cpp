@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace zelt::ui {
 
 namespace {
@@ -61,6 +64,8 @@ bool DemoLine::Start(QString *error, const QString &simulator, const QString &li
 
     proc_ = std::make_unique<QProcess>();
     proc_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // However this program ends (also killed or crashed), the simulator goes with it.
+    proc_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     proc_->start(simulator, extraArgs + QStringList{line});
     if (!proc_->waitForStarted(kStartTimeoutMs))
         return fail(QStringLiteral("имитатор линии не запускается: %1").arg(proc_->errorString()));
