@@ -235,7 +235,6 @@ void TForm1::buildMenuAndActions()
         a->setStatusTip(caption);
         if (!key.isEmpty())
             a->setShortcut(key);
-        a->setShortcutContext(Qt::ApplicationShortcut);
         addAction(a);
         return a;
     };

@@ -6,6 +6,7 @@
 #include "WidgetViews.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -169,9 +170,17 @@ void TstMainWindow::actionsAndMenu()
     QCOMPARE(w.N2Port->actions(), (QList<QAction *>{w.AInPort, w.AOutPort, w.APort}));
     QVERIFY(w.ToolBar1->actions().contains(w.AInPort));
 
-    // F9 reaches the read (the port is not open: status 256 is reported).
-    w.AInPort->trigger();
-    QCOMPARE(f.msg.lastText(), QStringLiteral("Не выбран COM-порт."));
+    // The function keys reach their commands: F9 the read (the port is not open: status 256
+    // is reported), F8 the password change (refused at level 0).
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_VERIFY(!w.CommandRunning()); // the log-in that showing queues
+    f.msg.clear();
+    QTest::keyClick(&w, Qt::Key_F9);
+    QCOMPARE(f.msg.texts(), QStringList{QStringLiteral("Не выбран COM-порт.")});
+    QTest::keyClick(&w, Qt::Key_F8);
+    QCOMPARE(f.msg.lastText(), QStringLiteral("Ваш уровень доступа не позволяет\nменять пароль"));
 }
 
 void TstMainWindow::timerTakesIntervalFromExchangeSettings()
