@@ -2,11 +2,14 @@
 // level, the write with its confirmation request, the refill and the read that follows.
 
 #include "Fixture.h"
+#include "QSerialLine.h"
+#include "SimProcess.h"
 #include "WritingDevice.h"
 
 #include "DisplayTexts.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +94,7 @@ private slots:
     void failedWriteOrConfirmationEndsTheCommand_data();
     void failedWriteOrConfirmationEndsTheCommand();
     void typingAnExistingNameOverAnotherEntry();
+    void renameAgainstTheSimulator();
 };
 
 void TestUnitList::afterTheReadTheEditorHoldsTheDeviceList()
@@ -289,6 +293,40 @@ void TestUnitList::typingAnExistingNameOverAnotherEntry()
                      "reports it as the user's choice; the main window's layout must cut that link",
                  Continue);
     QCOMPARE(payloadOf(writes[0]).mid(1), f.listWith(14, QStringLiteral("м")));
+}
+
+void TestUnitList::renameAgainstTheSimulator()
+{
+    const QByteArray json = R"({"devices": [
+        {"number": 2, "units": "default", "modules": [{"slot": 4, "type": "PIRA", "inputs": [{"unit": 15}]}]}
+    ]})";
+    SimProcess sim;
+    QVERIFY2(sim.startJson(json), qPrintable(sim.errorString()));
+    link::QSerialLine line;
+    link::RealClock clock;
+    RecordingMessenger msg;
+    ScriptedRunner runner;
+    NoFileDialogs files;
+    QTemporaryDir config;
+    ui::TForm1 w(line, clock, msg, files, runner, config.path(), [] { return QStringList(); });
+    w.Port().PortSettings = {QStringLiteral("9600"), QStringLiteral("N"), QStringLiteral("2"), sim.ptyPath()};
+    QCOMPARE(w.Port().OpenPort(), 0);
+    w.Db().Dostup = 1;
+    w.CBoxUstr->setCurrentIndex(1);
+    w.CBoxUstrClick();
+    w.InPortClick();
+    QVERIFY2(msg.shown.isEmpty(), qPrintable(msg.texts().join(u'|')));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RV1M4"))->text(), QStringLiteral("резерв"));
+
+    w.CBoxRazmChange->setCurrentIndex(15);
+    w.CBoxRazmChangeClick();
+    w.CBoxRazmChange->setEditText(QStringLiteral("мм.в.с"));
+    w.ButRazmClick(); // Yes to the question: 0x0E 3 s later, then the read
+    QCOMPARE(msg.texts(), QStringList{kQuestion});
+    QCOMPARE(w.CBoxRazmChange->itemText(15), QStringLiteral("мм.в.с"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RV1M4"))->text(), QStringLiteral("мм.в.с"));
+    QVERIFY(w.GBoxRazm->isEnabled());
+    w.Port().ClosePort();
 }
 
 QTEST_MAIN(TestUnitList)
