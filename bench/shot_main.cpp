@@ -1,7 +1,7 @@
 // Screenshot of the main window after a read of device 1 of the demo line.
 // Runs the real program pieces (QSerialLine, RealClock) against zelt-sim on the demo line,
 // logs in with an empty entry, opens the simulated port, presses F9 and saves the window.
-// Usage (needs a display; see tools/shot-main.sh): shot_main OUT.png [--root]
+// Usage (needs a display; see tools/shot-main.sh): shot_main OUT.png [--root] [--device N]
 //   --root: also print the window id so the caller can grab the real screen.
 
 #include "DemoLine.h"
@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace zelt;
@@ -54,6 +55,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("main-window.png");
     const bool root = app.arguments().contains(QStringLiteral("--root"));
+    int device = 1;
+    if (const int i = int(app.arguments().indexOf(QStringLiteral("--device"))); i >= 0 && i + 1 < app.arguments().size())
+        device = std::clamp(app.arguments().at(i + 1).toInt(), 1, 31);
 
     ui::DemoLine demo;
     QString why;
@@ -80,6 +84,8 @@ int main(int argc, char **argv)
             QApplication::quit();
             return;
         }
+        form.SelectDevice(device - 1);
+        form.Serv().NUstr = device - 1;
         form.InPortClick();
         // Let the last repaint land before grabbing.
         QTimer::singleShot(300, &form, [&] {
