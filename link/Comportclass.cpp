@@ -22,6 +22,7 @@ constexpr std::array<int, 13> kBaudRates = {110, 300, 600, 1200, 2400, 4800, 960
                                             19200, 38400, 56000, 57600, 115200};
 
 constexpr int kRetryPauseMs = 300;
+constexpr int kInterByteMs = 100;
 constexpr qint64 kMsPerDay = 24LL * 3600 * 1000;
 constexpr int kMaxPayload = 255;
 
@@ -210,6 +211,14 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
 
             if (reply[1] == (func | 0x80) && reply[2] != 0) {
                 ExpectedLength = 5;
+                // The exception's two CRC bytes follow the header at once. They are not
+                // checked, but they are taken off the line: left there, they would arrive
+                // after the next transaction's purge and spoil its reply.
+                line_.setFirstByteTimeout(kInterByteMs);
+                QString ignored;
+                const int tail = line_.read(reply.data() + 3, 2, &ignored);
+                line_.setFirstByteTimeout(answerTimeout_);
+                receivedLength_ = 3 + std::max(tail, 0);
                 return reply[2];
             }
             if (reply[1] != func) {

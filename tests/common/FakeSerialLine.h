@@ -204,6 +204,10 @@ public:
         schedule(r.chunks);
         return true;
     }
+    // A shorter wait for the first byte of a read (0 = the usual total time-out).
+    int firstByteMs = 0;
+    void setFirstByteTimeout(int ms) override { firstByteMs = ms > 0 ? ms : 0; }
+
     int read(std::uint8_t *buf, int count, QString *error) override
     {
         ++reads;
@@ -213,17 +217,18 @@ public:
             return -1;
         const qint64 start = now();
         const qint64 deadline = start + 1000 + 100LL * count;
+        const qint64 firstDeadline = firstByteMs > 0 ? std::min(deadline, start + firstByteMs) : deadline;
         int got = 0;
         qint64 last = start;
         while (got < count && !rx_.empty()) {
             const qint64 at = std::max(rx_.front().first, start);
-            if (at > deadline || (got > 0 && at - last > 100))
+            if (at > deadline || (got == 0 && at > firstDeadline) || (got > 0 && at - last > 100))
                 break;
             buf[got++] = rx_.front().second;
             rx_.pop_front();
             last = at;
         }
-        const qint64 end = got == count ? last : got == 0 ? deadline : std::min(last + 100, deadline);
+        const qint64 end = got == count ? last : got == 0 ? firstDeadline : std::min(last + 100, deadline);
         clock_.advance(end - now());
         return got;
     }

@@ -66,6 +66,7 @@ private slots:
     void retriesAndStatuses_data();
     void retriesAndStatuses();
     void lateReplyIsReadByTheNextAttempt();
+    void exceptionCrcDoesNotSpoilTheNextReply();
     void replyLengths_data();
     void replyLengths();
     void portErrors_data();
@@ -192,8 +193,9 @@ void TestComPortClass::retriesAndStatuses_data()
     QTest::newRow("body counter never reset") << 0x11 << mixed << 5 << 10 << 131 << 19 << qint64(-1);
     QTest::newRow("body attempts from the setter") << 0x11 << times(flipped(g, 1), 3) << 5 << 3 << 131 << 3 << qint64(-1);
 
-    // An exception reply ends the transaction at once: one write, no pause, no CRC read.
-    QTest::newRow("device busy") << 0x11 << QList<QByteArray>{B({0x01, 0x91, 0x06})} << 5 << 10 << 6 << 1 << qint64(25);
+    // An exception reply ends the transaction at once: one write, no pause. Its CRC is taken
+    // off the line unchecked; a device that leaves it out costs one inter-byte time-out.
+    QTest::newRow("device busy") << 0x11 << QList<QByteArray>{B({0x01, 0x91, 0x06})} << 5 << 10 << 6 << 1 << qint64(125);
     QTest::newRow("illegal value") << 0x44 << QList<QByteArray>{C({0x01, 0xC4, 0x03})} << 5 << 10 << 3 << 1
                                    << qint64(25);
     QTest::newRow("exception FF") << 0x47 << QList<QByteArray>{C({0x01, 0xC7, 0xFF})} << 5 << 10 << 255 << 1
@@ -225,7 +227,7 @@ void TestComPortClass::retriesAndStatuses()
     if (fakeMs >= 0)
         QCOMPARE(r.clock.slept, fakeMs);
     if (status > 0 && status < 128)
-        QCOMPARE(r.line.reads, 1); // the exception's CRC is not read
+        QCOMPARE(r.line.reads, 2); // header, then the exception's CRC off the line
     QVERIFY(r.messenger.shown.isEmpty());
 }
 
@@ -240,6 +242,20 @@ void TestComPortClass::lateReplyIsReadByTheNextAttempt()
     QCOMPARE(r.received(), ident());
     QCOMPARE(r.line.written.size(), 2);
     QCOMPARE(r.line.purges, 1);
+}
+
+void TestComPortClass::exceptionCrcDoesNotSpoilTheNextReply()
+{
+    // On a paced line the exception's CRC bytes come a few ms after its header. They must be
+    // gone before the next request, or its reply starts with them and every attempt fails.
+    Rig r;
+    const QByteArray exception = C({0x01, 0xC4, 0x03});
+    r.line.script.push_back(FakeReply::pieces({{exception.left(3), 0}, {exception.mid(3), 3}}));
+    r.line.script.push_back(ident());
+    QCOMPARE(r.exchange(0, 0x44, B({0x23})), 3);
+    QCOMPARE(r.exchange(0, 0x11), Status::Ok);
+    QCOMPARE(r.received(), ident());
+    QCOMPARE(r.line.written.size(), 2);
 }
 
 void TestComPortClass::replyLengths_data()

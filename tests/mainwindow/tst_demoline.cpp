@@ -72,6 +72,7 @@ void TstDemoLine::readDevices_data()
     QTest::newRow("1") << 1 << "" << "KV1M1" << "PT-101" << true;
     QTest::newRow("1 units") << 1 << "" << "RV1M1" << "КПа" << true;
     QTest::newRow("1 type") << 1 << "" << "TipMod3" << "Тип 3 FENO-3  100003.001  ПО.V3  0x7D3C2C43" << true;
+    QTest::newRow("2 no unit list") << 2 << "" << "RV1M1" << "КПа" << false;
     QTest::newRow("3 foreign") << 3 << "устройство 3 - не ZELT\nДанные не считаны" << "" << "" << false;
     QTest::newRow("4 slots 5..8") << 4 << "" << "TipMod1" << "отсутствует" << true;
 }
