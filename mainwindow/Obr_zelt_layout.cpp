@@ -173,6 +173,10 @@ void TForm1::buildWindow()
     CBoxRazmChange->setInsertPolicy(QComboBox::NoInsert);
     CBoxRazmChange->setCompleter(nullptr);
     CBoxRazmChange->lineEdit()->setMaxLength(6);
+    // A typed name that matches another entry must stay a typed name: QComboBox would pick
+    // that entry when the field is left and report it as the user's choice, and the rename
+    // would go to the wrong entry.
+    QObject::disconnect(CBoxRazmChange->lineEdit(), &QLineEdit::editingFinished, CBoxRazmChange, nullptr);
     CBoxRazmChange->setGeometry(8, 42, 90, 26);
     ButRazm = new QPushButton(QStringLiteral("Применить"), GBoxRazm);
     ButRazm->setObjectName(QStringLiteral("ButRazm"));

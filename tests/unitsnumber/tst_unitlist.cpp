@@ -289,9 +289,6 @@ void TestUnitList::typingAnExistingNameOverAnotherEntry()
     f.w().ButRazmClick();
     const QList<QByteArray> writes = f.line.framesOf(0x45);
     QCOMPARE(writes.size(), 1);
-    QEXPECT_FAIL("", "QComboBox selects the item that matches the typed text when the field is left and "
-                     "reports it as the user's choice; the main window's layout must cut that link",
-                 Continue);
     QCOMPARE(payloadOf(writes[0]).mid(1), f.listWith(14, QStringLiteral("м")));
 }
 
