@@ -1,18 +1,27 @@
-// Screenshot of the main window after a read of device 1 of the demo line.
+// Screenshots of the program after a read of a device of the demo line.
 // Runs the real program pieces (QSerialLine, RealClock) against zelt-sim on the demo line,
-// logs in with an empty entry, opens the simulated port, presses F9 and saves the window.
-// Usage (needs a display; see tools/shot-main.sh): shot_main OUT.png [--root] [--device N]
+// logs in with full access, opens the simulated port, presses F9 and saves the window.
+// Usage (needs a display; see tools/shot-main.sh):
+//   shot_main OUT.png [--root] [--device N] [--prog M [--kalibr]]
 //   --root: also print the window id so the caller can grab the real screen.
+//   --prog M: instead, press "Prg" of module M and save the programming dialog.
+//   --kalibr: then press "Калибровка", put input 1 into calibration mode and save the
+//             calibration window once a periodic read has shown it.
 
 #include "DemoLine.h"
 #include "Obr_zelt.h"
 #include "Obrpar_mb.h"
+#include "Prog_kalibr.h"
+#include "Prog_zelt.h"
 #include "QSerialLine.h"
 #include "QtSeams.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -33,14 +42,49 @@ public:
     void beep() override {}
 };
 
-// The log-in dialog is confirmed with an empty entry; nothing else is opened.
+void saveGrab(QWidget &w, const QString &out)
+{
+    // Let the last repaint land before grabbing.
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+    if (w.grab().save(out))
+        std::printf("%s\n", out.toLocal8Bit().constData());
+    else
+        std::fprintf(stderr, "shot_main: cannot write %s\n", out.toLocal8Bit().constData());
+}
+
+// Logs in with the built-in password; grabs the programming and calibration dialogs when
+// asked to, and closes every other dialog at once.
 class AutoRunner final : public dialogs::IDialogRunner {
 public:
+    QString progOut;
+    bool kalibr = false;
+
     int exec(QDialog &d) override
     {
         if (auto *p = qobject_cast<dialogs::TFPSW *>(&d)) {
-            p->Edit1->clear();
+            p->Edit1->setText(QStringLiteral("9063"));
             p->done(0);
+        } else if (auto *prog = qobject_cast<dialogs::TFormPROG *>(&d); prog && !progOut.isEmpty()) {
+            prog->show();
+            saveGrab(*prog, progOut);
+            if (kalibr)
+                prog->ButKalibrClick();
+            prog->done(dialogs::kResultCancel);
+            prog->hide();
+        } else if (auto *kal = qobject_cast<dialogs::TFormKalibr *>(&d)) {
+            kal->show();
+            kal->speedButton(1)->setChecked(true);
+            kal->SpBut1Click(1, true);
+            QEventLoop read;   // the next periodic read shows the mode
+            QTimer::singleShot(dialogs::TFormKalibr::TimerInterval + 500, &read, &QEventLoop::quit);
+            read.exec();
+            QString out = progOut;
+            out.replace(QStringLiteral(".png"), QStringLiteral("-kalibr.png"));
+            saveGrab(*kal, out);
+            kal->reject();
+            kal->hide();
         } else {
             d.done(dialogs::kResultCancel);
         }
@@ -58,6 +102,9 @@ int main(int argc, char **argv)
     int device = 1;
     if (const int i = int(app.arguments().indexOf(QStringLiteral("--device"))); i >= 0 && i + 1 < app.arguments().size())
         device = std::clamp(app.arguments().at(i + 1).toInt(), 1, 31);
+    int prog = 0;
+    if (const int i = int(app.arguments().indexOf(QStringLiteral("--prog"))); i >= 0 && i + 1 < app.arguments().size())
+        prog = std::clamp(app.arguments().at(i + 1).toInt(), 1, 8);
 
     ui::DemoLine demo;
     QString why;
@@ -70,6 +117,10 @@ int main(int argc, char **argv)
     PrintingMessenger msg;
     dialogs::QtFileDialogs files;
     AutoRunner runner;
+    if (prog > 0) {
+        runner.progOut = out;
+        runner.kalibr = app.arguments().contains(QStringLiteral("--kalibr"));
+    }
     QTemporaryDir config;
     const QString port = demo.PortPath();
     ui::TForm1 form(line, clock, msg, files, runner, config.path(), [port] { return QStringList{port}; });
@@ -87,23 +138,20 @@ int main(int argc, char **argv)
         form.SelectDevice(device - 1);
         form.Serv().NUstr = device - 1;
         form.InPortClick();
-        // Let the last repaint land before grabbing.
-        QTimer::singleShot(300, &form, [&] {
-            if (!form.grab().save(out)) {
-                std::fprintf(stderr, "shot_main: cannot write %s\n", out.toLocal8Bit().constData());
-                rc = 4;
-            } else {
-                std::printf("%s\n", out.toLocal8Bit().constData());
-            }
-            if (root) {
-                std::printf("window %llu\n", static_cast<unsigned long long>(form.winId()));
-                std::fflush(stdout);
-                // The caller grabs the screen now; keep the window up for a moment.
-                QTimer::singleShot(1500, &app, &QApplication::quit);
-                return;
-            }
+        if (prog > 0) {
+            form.Prog_ZELTClick(form.Prg(prog));
             QApplication::quit();
-        });
+            return;
+        }
+        saveGrab(form, out);
+        if (root) {
+            std::printf("window %llu\n", static_cast<unsigned long long>(form.winId()));
+            std::fflush(stdout);
+            // The caller grabs the screen now; keep the window up for a moment.
+            QTimer::singleShot(1500, &app, &QApplication::quit);
+            return;
+        }
+        QApplication::quit();
     });
     QApplication::exec();
     demo.Stop();
