@@ -39,7 +39,12 @@ int run(const QStringList &args)
                                               static_cast<std::size_t>(payload.size()));
     link::TComPortClass &port = session.port();
     const int status = port.Exchange(device - 1, static_cast<std::uint8_t>(function), bytes, reply);
-    const int shown = status == link::Status::Ok ? port.ExpectedReplyLength() : port.ReceivedLength();
+    // An exception reply shows its header: the exchange takes its CRC off the line without
+    // checking it, so those two bytes are no part of what the device was understood to say.
+    const bool exception = status != link::Status::Ok && reply[1] == (function | 0x80) && reply[2] == status;
+    const int shown = status == link::Status::Ok ? port.ExpectedReplyLength()
+                      : exception               ? 3
+                                                : port.ReceivedLength();
 
     out(QStringLiteral("status: %1").arg(status));
     out(QStringLiteral("reply: ") + toHex(reply.data(), std::clamp(shown, 0, link::kReplyBufferSize)));
