@@ -1,24 +1,16 @@
 #include "ConfigWriter.h"
 
 #include "Comportclass.h"
+#include "DeviceWrite.h"
 #include "Payloads.h"
 #include "Progzeltclass.h"
 #include "Servclass.h"
-
-#include <span>
 
 namespace zelt::db {
 
 namespace {
 
 constexpr std::uint8_t FuncIdentify = 0x11;
-constexpr std::uint8_t FuncWriteBlock = 0x45;
-constexpr std::uint8_t FuncConfirm = 0x0E;
-
-std::span<const std::uint8_t> bytesOf(const QByteArray &b)
-{
-    return {reinterpret_cast<const std::uint8_t *>(b.constData()), size_t(b.size())};
-}
 
 } // namespace
 
@@ -97,25 +89,16 @@ ConfigWriter::Result ConfigWriter::Write(bool reportIdentify)
 
         // The device index byte is always the selected device, never the block's or the file's.
         const QByteArray payload = BlockWritePayload(db_, k, serv_.NUstr);
-        reply.fill(0);
-        status = port_.Exchange(serv_.NUstr, FuncWriteBlock, bytesOf(payload), reply);
-        if (status != link::Status::Ok) {
-            port_.ReportStatus(serv_.NUstr, status);
-            result = Result::WriteFailed;
-            break;
-        }
-        // After a number change the device answers at its new number.
-        serv_.NUstr = serv_.NUstrZ;
-        if (hooks.selectDevice)
-            hooks.selectDevice(serv_.NUstrZ);
-        if (hooks.sent)
-            hooks.sent(k + 1);
-
-        port_.WaitMs(WriteWaitMs);
-        reply.fill(0);
-        status = port_.Exchange(serv_.NUstr, FuncConfirm, {}, reply);
-        if (status != link::Status::Ok) {
-            port_.ReportStatus(serv_.NUstr, status);
+        // After a number change the device answers at its new number: the confirmation goes to NUstrZ.
+        const BlockWriteResult written = WriteBlockConfirmed(port_, serv_.NUstr, serv_.NUstrZ, payload, [&] {
+            serv_.NUstr = serv_.NUstrZ;
+            if (hooks.selectDevice)
+                hooks.selectDevice(serv_.NUstrZ);
+            if (hooks.sent)
+                hooks.sent(k + 1);
+            return true;
+        });
+        if (written.status != link::Status::Ok) {
             result = Result::WriteFailed;
             break;
         }

@@ -2,6 +2,8 @@
 // Writing a whole configuration (every present module's block) to the selected device, shared
 // by the main window's F10 and `zelt-cli write-config`.
 
+#include "DeviceWrite.h"
+
 #include <QString>
 
 #include <array>
@@ -61,7 +63,7 @@ public:
     // Slots whose block was sent and confirmed by the last Write.
     const std::array<bool, 8> &confirmedSlots() const { return confirmed_; }
 
-    static constexpr int WriteWaitMs = 3000;
+    static constexpr int WriteWaitMs = ConfirmDelayMs;
 
 private:
     link::TComPortClass &port_;

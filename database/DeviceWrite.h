@@ -23,7 +23,9 @@ struct BlockWriteResult {
 
 // Sends payload with 0x45 to device index writeTo. When that went out and wantConfirmation()
 // says so, waits ConfirmDelayMs and sends 0x0E to device index confirmTo (differs from writeTo
-// after a number change). A failure is shown with ReportStatus of the device it concerned.
+// after a number change). wantConfirmation runs right after the block went out, so a caller
+// also does there what follows a sent block (NUstr taking NUstrZ, the progress shown). A
+// failure is shown with ReportStatus of the device it concerned.
 BlockWriteResult WriteBlockConfirmed(link::TComPortClass &port, int writeTo, int confirmTo,
                                      const QByteArray &payload, const std::function<bool()> &wantConfirmation);
 

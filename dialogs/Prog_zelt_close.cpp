@@ -3,28 +3,14 @@
 
 #include "Prog_zelt.h"
 
+#include "DeviceWrite.h"
 #include "Obrport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <span>
-
 namespace zelt::dialogs {
-
-namespace {
-
-constexpr std::uint8_t FuncWriteBlock = 0x45;
-constexpr std::uint8_t FuncConfirm = 0x0E;
-constexpr int ConfirmDelayMs = 3000;
-
-std::span<const std::uint8_t> bytesOf(const QByteArray &b)
-{
-    return {reinterpret_cast<const std::uint8_t *>(b.constData()), size_t(b.size())};
-}
-
-} // namespace
 
 void TFormPROG::OKClick()
 {
@@ -271,28 +257,18 @@ void TFormPROG::SaveClick()
     if (m < 0)
         return;
     const QByteArray payload = db::BlockWritePayload(d, m, d.GetBlokNUstr(m));
-    link::ReplyBuffer reply{};
-    int status = ctx_.port->Exchange(serv.NUstr, FuncWriteBlock, bytesOf(payload), reply);
-    if (status != link::Status::Ok) {
-        ctx_.port->ReportStatus(serv.NUstr, status);
-        return;
-    }
-    // After a number change the device answers at its new number.
-    serv.NUstr = serv.NUstrZ;
-    if (ctx_.selectDevice)
-        ctx_.selectDevice(serv.NUstrZ);
-    if (!ctx_.msg->askYesNo(QStringLiteral("Данные переданы. Запросить подтверждение?"),
-                            QStringLiteral("Подтвердите необходимость запроса"))) {
+    // After a number change the device answers at its new number: the confirmation goes to NUstrZ.
+    const db::BlockWriteResult r =
+        db::WriteBlockConfirmed(*ctx_.port, serv.NUstr, serv.NUstrZ, payload, [this, &serv] {
+            serv.NUstr = serv.NUstrZ;
+            if (ctx_.selectDevice)
+                ctx_.selectDevice(serv.NUstrZ);
+            return ctx_.msg->askYesNo(QStringLiteral("Данные переданы. Запросить подтверждение?"),
+                                      QStringLiteral("Подтвердите необходимость запроса"));
+        });
+    // Declined or confirmed, the block counts as saved; a failed exchange leaves it unsaved.
+    if (r.status == link::Status::Ok)
         setBlokSaved(d.GetNModBlok(), 1);
-        return;
-    }
-    ctx_.port->WaitMs(ConfirmDelayMs);
-    reply.fill(0);
-    status = ctx_.port->Exchange(serv.NUstr, FuncConfirm, {}, reply);
-    if (status == link::Status::Ok)
-        setBlokSaved(d.GetNModBlok(), 1);
-    else
-        ctx_.port->ReportStatus(serv.NUstr, status);
 }
 
 } // namespace zelt::dialogs
