@@ -368,18 +368,7 @@ bool TFormPROG::eventFilter(QObject *watched, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (suppressExit_ || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             return QDialog::eventFilter(watched, event);
-        switch (column) {
-        case ColPoz:
-        case ColNSK:
-        case ColVSK:
-        case ColUst:
-        case ColUsta:
-        case ColZonaIns: Ust1Exit(w); break;
-        case ColSk:
-        case ColMinSk:
-        case ColMaxSk: MinSk1Exit(w); break;
-        default: break;
-        }
+        runExitHandler(w, column);
         return QDialog::eventFilter(watched, event);
     }
 

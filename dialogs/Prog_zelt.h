@@ -139,6 +139,9 @@ private:
     void exitNumberField(int row, Column column);
     void exitPozField(int row);
     void setBlokSaved(int moduleNumber, int value);
+    // Runs the exit handler of a row control by its column (the unit, setpoint type and input
+    // type boxes have none).
+    void runExitHandler(QWidget *control, Column column);
     // Leaves the field being edited, as a move of the focus to the first control would.
     void leaveCurrentField();
 

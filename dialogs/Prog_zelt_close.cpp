@@ -35,26 +35,30 @@ void TFormPROG::closeWith(int result)
     QDialog::done(result);
 }
 
+void TFormPROG::runExitHandler(QWidget *control, Column column)
+{
+    switch (column) {
+    case ColPoz:
+    case ColNSK:
+    case ColVSK:
+    case ColUst:
+    case ColUsta:
+    case ColZonaIns: Ust1Exit(control); break;
+    case ColSk:
+    case ColMinSk:
+    case ColMaxSk: MinSk1Exit(control); break;
+    default: break;
+    }
+}
+
 void TFormPROG::leaveCurrentField()
 {
     QWidget *current = focusWidget();
     int row = 0;
     Column column = ColSk;
     // A control hidden by the last loading is not being edited.
-    if (locate(current, row, column) && current->isVisibleTo(this) && current->isEnabled()) {
-        switch (column) {
-        case ColPoz:
-        case ColNSK:
-        case ColVSK:
-        case ColUst:
-        case ColUsta:
-        case ColZonaIns: Ust1Exit(current); break;
-        case ColSk:
-        case ColMinSk:
-        case ColMaxSk: MinSk1Exit(current); break;
-        default: break;
-        }
-    }
+    if (locate(current, row, column) && current->isVisibleTo(this) && current->isEnabled())
+        runExitHandler(current, column);
     // The exit handler has run; moving the focus must not run it again.
     suppressExit_ = true;
     OK->setFocus(Qt::OtherFocusReason);
