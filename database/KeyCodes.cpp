@@ -47,6 +47,26 @@ constexpr char16_t ShiftedDigits[] = u")!@#$%^&*(";
 
 } // namespace
 
+bool isDigitKey(int key)
+{
+    return (key >= vk::Key0 && key <= vk::Key0 + 9) || (key >= vk::Numpad0 && key <= vk::Numpad0 + 9);
+}
+
+bool isEditingKey(int key)
+{
+    switch (key) {
+    case vk::Back:
+    case vk::Delete:
+    case vk::Shift:
+    case vk::Control:
+    case vk::Left:
+    case vk::Right:
+    case vk::NumLock:
+    case vk::Capital: return true;
+    default: return false;
+    }
+}
+
 int virtualKeyFromQt(int qtKey, bool shift, bool keypad)
 {
     for (const auto &[qt, code] : SpecialKeys)

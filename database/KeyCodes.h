@@ -39,6 +39,12 @@ inline constexpr int OemPeriod = 0xBE;
 inline constexpr int OemSlash = 0xBF;
 } // namespace vk
 
+// '0'..'9' on the main keys or on the keypad.
+bool isDigitKey(int key);
+// Keys that move the cursor, erase or switch a mode, never entering a character: every
+// entry field lets them through.
+bool isEditingKey(int key);
+
 // Maps a Qt key code (the int value of Qt::Key), the Shift state and whether the key came
 // from the keypad (Qt::KeypadModifier) to the virtual-key code of the same key. Shifted
 // characters map back to their key ('%' with Shift is the 5 key). On the Russian layout

@@ -44,20 +44,13 @@ void TServClass::ShowErrorBox(IEditView *control, const QString &message)
 
 int TServClass::CheckKey(IEditView *control, int key, bool shift)
 {
-    const bool digit = (key >= vk::Key0 && key <= vk::Key0 + 9) || (key >= vk::Numpad0 && key <= vk::Numpad0 + 9);
     bool through = false;
-    if (digit) {
+    if (isDigitKey(key)) {
         through = !shift;
+    } else if (isEditingKey(key)) {
+        through = true;
     } else {
         switch (key) {
-        case vk::Back:
-        case vk::Delete:
-        case vk::Shift:
-        case vk::Control:
-        case vk::Left:
-        case vk::Right:
-        case vk::NumLock:
-        case vk::Capital:
         case vk::Decimal:
         case vk::Subtract:
             through = true;

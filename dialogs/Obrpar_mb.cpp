@@ -50,28 +50,16 @@ TFPSW::TFPSW(AppContext &ctx, TParolFile &parol, QWidget *parent) : QDialog(pare
 
 bool TFPSW::Edit1KeyDown(int key)
 {
-    namespace vk = db::vk;
-    if ((key >= vk::Key0 && key <= vk::Key0 + 9) || (key >= vk::Numpad0 && key <= vk::Numpad0 + 9))
+    if (db::isDigitKey(key) || db::isEditingKey(key))
         return true;
-    switch (key) {
-    case vk::Back:
-    case vk::Delete:
-    case vk::Shift:
-    case vk::Control:
-    case vk::Left:
-    case vk::Right:
-    case vk::NumLock:
-    case vk::Capital:
-        return true;
-    case vk::Return:
+    if (key == db::vk::Return) {
         done(kResultCancel); // the close handler decides the result
         return false;
-    default:
-        ctx_.msg->plain(QStringLiteral("Пароль - цифровой"));
-        ctx_.msg->beep();
-        Edit1->clear();
-        return false;
     }
+    ctx_.msg->plain(QStringLiteral("Пароль - цифровой"));
+    ctx_.msg->beep();
+    Edit1->clear();
+    return false;
 }
 
 bool TFPSW::eventFilter(QObject *watched, QEvent *event)
