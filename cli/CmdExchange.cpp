@@ -2,6 +2,7 @@
 
 #include "CliCommon.h"
 #include "LinkSession.h"
+#include "Payloads.h"
 
 #include <algorithm>
 
@@ -35,10 +36,8 @@ int run(const QStringList &args)
         return kExitFailed;
 
     link::ReplyBuffer reply{};
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(payload.constData()),
-                                              static_cast<std::size_t>(payload.size()));
     link::TComPortClass &port = session.port();
-    const int status = port.Exchange(device - 1, static_cast<std::uint8_t>(function), bytes, reply);
+    const int status = port.Exchange(device - 1, static_cast<std::uint8_t>(function), db::bytesOf(payload), reply);
     // An exception reply shows its header: the exchange takes its CRC off the line without
     // checking it, so those two bytes are no part of what the device was understood to say.
     const bool exception = status != link::Status::Ok && reply[1] == (function | 0x80) && reply[2] == status;

@@ -12,11 +12,6 @@ namespace {
 
 const QString kWrongName = QStringLiteral("Ошибочно введена размерность");
 
-std::span<const std::uint8_t> bytesOf(const QByteArray &b)
-{
-    return {reinterpret_cast<const std::uint8_t *>(b.constData()), static_cast<std::size_t>(b.size())};
-}
-
 // Identifies the device and reads its unit list into zelt (the default list, RazmDefault 1,
 // for a device that keeps none). Messages go through the session; false on any failure.
 bool readUnits(LinkSession &session, int devIndex, db::TProgZELTClass &zelt)
@@ -38,7 +33,7 @@ bool readUnits(LinkSession &session, int devIndex, db::TProgZELTClass &zelt)
         return false;
     }
     reply.fill(0);
-    status = port.Exchange(devIndex, 0x44, bytesOf(db::BlockReadPayload(db::UnitListBlock)), reply);
+    status = port.Exchange(devIndex, 0x44, db::bytesOf(db::BlockReadPayload(db::UnitListBlock)), reply);
     if (status == link::Status::NoUnitList) {
         zelt.RazmDefault = 1;
         const QStringList &names = db::defaultUnitNames();

@@ -22,9 +22,7 @@ public:
     {
         link::ReplyBuffer buffer{};
         link::TComPortClass &port = session_.port();
-        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(payload.constData()),
-                                                  size_t(payload.size()));
-        const int status = port.Exchange(devIndex_, func, bytes, buffer);
+        const int status = port.Exchange(devIndex_, func, db::bytesOf(payload), buffer);
         *reply = status == link::Status::Ok ? replyBytes(buffer, port.ExpectedReplyLength()) : QByteArray();
         return status;
     }

@@ -10,11 +10,6 @@ namespace {
 constexpr std::uint8_t FuncIdentify = 0x11;
 constexpr std::uint8_t FuncReadBlock = 0x44;
 
-std::span<const std::uint8_t> bytesOf(const QByteArray &b)
-{
-    return {reinterpret_cast<const std::uint8_t *>(b.constData()), static_cast<std::size_t>(b.size())};
-}
-
 } // namespace
 
 NumberChangeRead ReadBlockForNumberChange(link::TComPortClass &port, TProgZELTClass &db, int devIndex, int newIndex)

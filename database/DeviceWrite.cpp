@@ -9,11 +9,6 @@ namespace {
 constexpr std::uint8_t FuncWriteBlock = 0x45;
 constexpr std::uint8_t FuncConfirm = 0x0E;
 
-std::span<const std::uint8_t> bytesOf(const QByteArray &b)
-{
-    return {reinterpret_cast<const std::uint8_t *>(b.constData()), static_cast<std::size_t>(b.size())};
-}
-
 } // namespace
 
 BlockWriteResult WriteBlockConfirmed(link::TComPortClass &port, int writeTo, int confirmTo,

@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <cstdint>
+#include <span>
+
 namespace zelt::db {
 
 class TProgZELTClass;
@@ -24,5 +27,11 @@ QByteArray ValuesReadPayload(int firstChannel, int count);
 QByteArray AssembleValueBuffer(const QByteArray &firstReply, const QByteArray &secondReply);
 
 inline constexpr quint8 UnitListBlock = 0x23;
+
+// A payload as the exchange object takes it; valid while the byte array lives.
+inline std::span<const std::uint8_t> bytesOf(const QByteArray &payload)
+{
+    return {reinterpret_cast<const std::uint8_t *>(payload.constData()), static_cast<std::size_t>(payload.size())};
+}
 
 } // namespace zelt::db

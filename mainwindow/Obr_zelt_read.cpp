@@ -26,11 +26,6 @@ private:
     db::TProgZELTClass &db_;
 };
 
-std::span<const std::uint8_t> bytes(const QByteArray &b)
-{
-    return {reinterpret_cast<const std::uint8_t *>(b.constData()), static_cast<std::size_t>(b.size())};
-}
-
 } // namespace
 
 void TForm1::InPortClick()
@@ -76,7 +71,7 @@ void TForm1::InPortClick()
     QByteArray second;
     if (lowHalf) {
         reply.fill(0);
-        status = port.Exchange(nu, 0x47, bytes(db::ValuesReadPayload(0, 24)), reply);
+        status = port.Exchange(nu, 0x47, db::bytesOf(db::ValuesReadPayload(0, 24)), reply);
         if (status != link::Status::Ok) {
             if (ErrReports == 1)
                 port.ReportStatus(nu, status);
@@ -86,7 +81,7 @@ void TForm1::InPortClick()
     }
     if (highHalf) {
         reply.fill(0);
-        status = port.Exchange(nu, 0x47, bytes(db::ValuesReadPayload(24, 24)), reply);
+        status = port.Exchange(nu, 0x47, db::bytesOf(db::ValuesReadPayload(24, 24)), reply);
         if (status != link::Status::Ok) {
             if (ErrReports == 1)
                 port.ReportStatus(nu, status);
@@ -99,7 +94,7 @@ void TForm1::InPortClick()
     // 6. Unit list.
     SetRazmEditorEnabled(false);
     reply.fill(0);
-    status = port.Exchange(nu, 0x44, bytes(db::BlockReadPayload(db::UnitListBlock)), reply);
+    status = port.Exchange(nu, 0x44, db::bytesOf(db::BlockReadPayload(db::UnitListBlock)), reply);
     if (status == link::Status::NoUnitList) {
         db.RazmDefault = 1;
         db.ShowRazmList(RazmDefList(), RazmChangeList());
@@ -122,7 +117,7 @@ void TForm1::InPortClick()
             continue;
         const int m = i + 1;
         reply.fill(0);
-        status = port.Exchange(nu, 0x44, bytes(db::BlockReadPayload(m)), reply);
+        status = port.Exchange(nu, 0x44, db::bytesOf(db::BlockReadPayload(m)), reply);
         if (status != link::Status::Ok) {
             if (ErrReports == 1)
                 port.ReportStatus(nu, status);

@@ -8,7 +8,6 @@
 #include <QProgressBar>
 
 #include <algorithm>
-#include <span>
 
 namespace zelt::ui {
 
@@ -17,11 +16,6 @@ namespace {
 constexpr std::uint8_t FuncReadBlock = 0x44;
 constexpr int ProgressStep = 30;                          // eight steps fill the bar
 constexpr int ProgressMaximum = ProgressStep * db::ModuleCount; // 240
-
-std::span<const std::uint8_t> bytesOf(const QByteArray &b)
-{
-    return {reinterpret_cast<const std::uint8_t *>(b.constData()), size_t(b.size())};
-}
 
 } // namespace
 
@@ -43,7 +37,7 @@ void TForm1::Prog_ZELTClick(QObject *sender)
     // In file mode the block that the file brought is programmed; nothing is asked.
     if (ServClass.RegimFile != 1) {
         link::ReplyBuffer reply{};
-        const int status = ComPortClass.Exchange(ServClass.NUstr, FuncReadBlock, bytesOf(db::BlockReadPayload(n)), reply);
+        const int status = ComPortClass.Exchange(ServClass.NUstr, FuncReadBlock, db::bytesOf(db::BlockReadPayload(n)), reply);
         if (status != link::Status::Ok) {
             ComPortClass.ReportStatus(ServClass.NUstr, status);
             return;
