@@ -5,7 +5,6 @@
 #include "DeviceReport.h"
 #include "Obrport.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -14,31 +13,6 @@ namespace zelt::cli {
 namespace {
 
 using db::ModuleCount;
-
-// A file whose block does not parse is refused by the codec as a whole. To still show what
-// it holds, apply it block by block here and name each block that does not parse.
-void applyBlockByBlock(db::TProgZELTClass &zelt, const QByteArray &bytes, std::array<bool, ModuleCount> &loaded,
-                       std::array<QString, ModuleCount> &errors)
-{
-    QByteArray whole = bytes.left(db::ConfigFileSize);
-    whole.append(QByteArray(db::ConfigFileSize - whole.size(), '\0'));
-    const auto *p = reinterpret_cast<const quint8 *>(whole.constData());
-    zelt.RazmDefault = p[1];
-    for (int m = 0; m < ModuleCount; ++m)
-        zelt.SetTipModul(p[2 + m], m);
-    for (int m = 0; m < ModuleCount; ++m) {
-        const quint8 *block = p + db::ConfigBlocksOffset + db::BlokSize * m;
-        if (block[0] == 0)
-            continue;
-        zelt.SetBlok(m, block, db::BlokSize);
-        loaded[size_t(m)] = true;
-        QString error;
-        if (!zelt.ParseBlok(m, &error))
-            errors[size_t(m)] = QStringLiteral("блок не разобран: ") + error;
-    }
-    for (int i = 0; i < db::RazmListSize; ++i)
-        zelt.SetRazmByte(i, p[db::ConfigRazmOffset + i]);
-}
 
 int run(const QStringList &args)
 {
@@ -70,35 +44,25 @@ int run(const QStringList &args)
     const QString path = files.first();
 
     ConsoleMessenger messenger;
-    db::TProgZELTClass zelt;
-    db::ConfigLoadReport found;
-    QString why;
-    std::array<bool, ModuleCount> loaded{};
-    std::array<QString, ModuleCount> errors;
-    int result = kExitOk;
+    QByteArray bytes;
     qint64 size = 0;
-
-    const db::ConfigStatus status = db::ConfigFile::Load(zelt, path, &found, &why);
-    if (status == db::ConfigStatus::CannotOpen) {
+    QString why;
+    if (db::ConfigFile::Read(path, &bytes, &size, &why) != db::ConfigStatus::Ok) {
         messenger.warning(QStringLiteral("Файл не удается открыть"), QStringLiteral("Открытие файла"));
         err(QStringLiteral("zelt-cli show: %1: %2").arg(path, why));
         return kExitFailed;
     }
-    if (status == db::ConfigStatus::Ok) {
-        size = found.fileSize;
-        loaded = found.blockLoaded;
-    } else {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            messenger.warning(QStringLiteral("Файл не удается открыть"), QStringLiteral("Открытие файла"));
-            err(QStringLiteral("zelt-cli show: %1: %2").arg(path, f.errorString()));
-            return kExitFailed;
-        }
-        size = f.size();
-        applyBlockByBlock(zelt, f.read(db::ConfigFileSize), loaded, errors);
-        for (const QString &e : errors)
-            if (!e.isEmpty())
-                messenger.error(path + QStringLiteral(": ") + e);
+    // A block that does not parse is named, and the rest of the file is still shown.
+    db::TProgZELTClass zelt;
+    db::ConfigLoadReport found;
+    db::ConfigFile::DecodeEveryBlock(zelt, bytes, &found);
+    std::array<QString, ModuleCount> errors;
+    int result = kExitOk;
+    for (int m = 0; m < ModuleCount; ++m) {
+        if (found.blockError[size_t(m)].isEmpty())
+            continue;
+        errors[size_t(m)] = QStringLiteral("блок не разобран: ") + found.blockError[size_t(m)];
+        messenger.error(path + QStringLiteral(": ") + errors[size_t(m)]);
         result = kExitFailed;
     }
     if (size != db::ConfigFileSize && size != db::BlankConfigFileSize)
@@ -109,7 +73,7 @@ int run(const QStringList &args)
                               .arg(db::ConfigFileSize)
                               .arg(db::BlankConfigFileSize));
 
-    DeviceReport report = DeviceReport::fromDatabase(zelt, false, loaded, errors);
+    DeviceReport report = DeviceReport::fromDatabase(zelt, false, found.blockLoaded, errors);
     report.file = path;
     report.fileSize = size;
     if (parser.isSet(jsonOption)) {

@@ -32,44 +32,56 @@ QByteArray ConfigFile::Blank()
     return QByteArray(BlankConfigFileSize, '\0');
 }
 
-ConfigStatus ConfigFile::Decode(TProgZELTClass &db, const QByteArray &bytes, ConfigLoadReport *report,
-                                QString *error)
+void ConfigFile::DecodeEveryBlock(TProgZELTClass &db, const QByteArray &bytes, ConfigLoadReport *report)
 {
     // Short files read as if padded with zero bytes; longer ones are cut to the layout.
     QByteArray whole = bytes.left(ConfigFileSize);
     whole.append(QByteArray(ConfigFileSize - whole.size(), '\0'));
     const auto *p = reinterpret_cast<const quint8 *>(whole.constData());
 
-    // Work on a copy so that a block that does not parse leaves the database as it was.
-    TProgZELTClass next = db;
     ConfigLoadReport found;
     found.fileSize = bytes.size();
-    next.RazmDefault = p[1];
+    db.RazmDefault = p[1];
     for (int m = 0; m < ModuleCount; ++m)
-        next.SetTipModul(p[2 + m], m);
+        db.SetTipModul(p[2 + m], m);
     // Every block that holds a module is loaded; an empty slot before it does not stop
     // the load (a device with modules in slots 1 and 3 keeps its block 3).
     for (int m = 0; m < ModuleCount; ++m) {
         const quint8 *block = p + ConfigBlocksOffset + BlokSize * m;
         if (block[0] == 0)
             continue;
-        next.SetBlok(m, block, BlokSize);
-        if (!next.ParseBlok(m, error))
-            return ConfigStatus::BadContent;
-        next.BlokRead[m] = 1;
+        db.SetBlok(m, block, BlokSize);
         found.blockLoaded[size_t(m)] = true;
+        if (db.ParseBlok(m, &found.blockError[size_t(m)]))
+            db.BlokRead[m] = 1;
     }
     for (int i = 0; i < RazmListSize; ++i)
-        next.SetRazmByte(i, p[ConfigRazmOffset + i]);
+        db.SetRazmByte(i, p[ConfigRazmOffset + i]);
+    if (report)
+        *report = found;
+}
 
+ConfigStatus ConfigFile::Decode(TProgZELTClass &db, const QByteArray &bytes, ConfigLoadReport *report,
+                                QString *error)
+{
+    // Work on a copy so that a block that does not parse leaves the database as it was.
+    TProgZELTClass next = db;
+    ConfigLoadReport found;
+    DecodeEveryBlock(next, bytes, &found);
+    for (const QString &why : found.blockError) {
+        if (why.isEmpty())
+            continue;
+        if (error)
+            *error = why;
+        return ConfigStatus::BadContent;
+    }
     db = next;
     if (report)
         *report = found;
     return ConfigStatus::Ok;
 }
 
-ConfigStatus ConfigFile::Load(TProgZELTClass &db, const QString &path, ConfigLoadReport *report,
-                              QString *error)
+ConfigStatus ConfigFile::Read(const QString &path, QByteArray *bytes, qint64 *fileSize, QString *error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -79,15 +91,27 @@ ConfigStatus ConfigFile::Load(TProgZELTClass &db, const QString &path, ConfigLoa
     }
     const qint64 size = f.size();
     // Never more than the layout: a large file of another kind costs nothing.
-    const QByteArray bytes = f.read(ConfigFileSize);
+    *bytes = f.read(ConfigFileSize);
     if (f.error() != QFileDevice::NoError) {
         if (error)
             *error = f.errorString();
         return ConfigStatus::CannotOpen;
     }
+    *fileSize = qMax<qint64>(size, bytes->size());
+    return ConfigStatus::Ok;
+}
+
+ConfigStatus ConfigFile::Load(TProgZELTClass &db, const QString &path, ConfigLoadReport *report,
+                              QString *error)
+{
+    QByteArray bytes;
+    qint64 size = 0;
+    const ConfigStatus read = Read(path, &bytes, &size, error);
+    if (read != ConfigStatus::Ok)
+        return read;
     ConfigLoadReport found;
     const ConfigStatus st = Decode(db, bytes, &found, error);
-    found.fileSize = qMax<qint64>(size, bytes.size());
+    found.fileSize = size;
     if (report && st == ConfigStatus::Ok)
         *report = found;
     return st;

@@ -21,6 +21,7 @@ inline constexpr qsizetype ConfigRazmOffset = 1850;
 struct ConfigLoadReport {
     qint64 fileSize = 0;                  // actual size of the file or byte string
     std::array<bool, 8> blockLoaded{};    // blocks whose byte 0 was not 0
+    std::array<QString, 8> blockError;    // why a stored block does not parse (DecodeEveryBlock)
     // True for the two sizes the program writes (1946 and the blank 1849).
     bool usualSize() const { return fileSize == ConfigFileSize || fileSize == BlankConfigFileSize; }
 };
@@ -46,8 +47,14 @@ public:
     // block does not parse, nothing (BadContent with the message in *error).
     static ConfigStatus Decode(TProgZELTClass &db, const QByteArray &bytes,
                                ConfigLoadReport *report = nullptr, QString *error = nullptr);
-    // Reads at most the layout's bytes of the file, then Decode. The report holds the
+    // Applies a file's bytes as Decode does, but a block that does not parse is stored as it
+    // stands and the rest still loads; report->blockError says why. For showing a damaged file.
+    static void DecodeEveryBlock(TProgZELTClass &db, const QByteArray &bytes, ConfigLoadReport *report = nullptr);
+    // Reads at most the layout's bytes of the file (CannotOpen or Ok); *fileSize gets the
     // file's real size.
+    static ConfigStatus Read(const QString &path, QByteArray *bytes, qint64 *fileSize,
+                             QString *error = nullptr);
+    // Read, then Decode. The report holds the file's real size.
     static ConfigStatus Load(TProgZELTClass &db, const QString &path,
                              ConfigLoadReport *report = nullptr, QString *error = nullptr);
 
