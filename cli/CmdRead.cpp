@@ -7,8 +7,6 @@
 #include "LinkSession.h"
 #include "Obrport.h"
 
-#include <cstdio>
-
 namespace zelt::cli {
 namespace {
 
@@ -52,14 +50,7 @@ int run(const QStringList &args)
     session.port().ClosePort();
     if (report.device == 0)
         return result; // nothing was read far enough to print
-    if (json) {
-        const QByteArray text = report.toJson();
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-        std::fflush(stdout);
-    } else {
-        std::fputs(report.toText().toUtf8().constData(), stdout);
-        std::fflush(stdout);
-    }
+    report.print(json);
     return result;
 }
 

@@ -76,13 +76,7 @@ int run(const QStringList &args)
     DeviceReport report = DeviceReport::fromDatabase(zelt, false, found.blockLoaded, errors);
     report.file = path;
     report.fileSize = size;
-    if (parser.isSet(jsonOption)) {
-        const QByteArray text = report.toJson();
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-    } else {
-        std::fputs(report.toText().toUtf8().constData(), stdout);
-    }
-    std::fflush(stdout);
+    report.print(parser.isSet(jsonOption));
     return result;
 }
 

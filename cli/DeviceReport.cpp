@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace zelt::cli {
@@ -295,6 +296,13 @@ QByteArray DeviceReport::toJson() const
     }
     root.insert(QStringLiteral("modules"), mods);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+void DeviceReport::print(bool json) const
+{
+    const QByteArray text = json ? toJson() : toText().toUtf8();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    std::fflush(stdout);
 }
 
 } // namespace zelt::cli

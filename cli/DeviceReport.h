@@ -69,6 +69,8 @@ struct DeviceReport {
 
     QString toText() const;
     QByteArray toJson() const; // UTF-8, indented
+    // Prints the report on stdout, as JSON or as text.
+    void print(bool json) const;
 };
 
 } // namespace zelt::cli
