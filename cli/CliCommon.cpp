@@ -30,7 +30,10 @@ std::vector<Command> commands()
     return all;
 }
 
-bool parseArgs(QCommandLineParser &parser, const QStringList &args, const QString &description)
+namespace {
+
+// Adds --help and parses. Returns false when --help was asked and the help text printed.
+bool parseOrHelp(QCommandLineParser &parser, const QStringList &args, const QString &description)
 {
     parser.setApplicationDescription(description);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -45,8 +48,32 @@ bool parseArgs(QCommandLineParser &parser, const QStringList &args, const QStrin
         std::fputs(text.toLocal8Bit().constData(), stdout);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool parseArgs(QCommandLineParser &parser, const QStringList &args, const QString &description)
+{
+    if (!parseOrHelp(parser, args, description))
+        return false;
     if (!parser.positionalArguments().isEmpty())
         throw UsageError{QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first())};
+    return true;
+}
+
+bool parseArgsWithFile(QCommandLineParser &parser, const QStringList &args, const QString &description,
+                       const QString &fileHelp, QString *file)
+{
+    parser.addPositionalArgument(QStringLiteral("FILE"), fileHelp);
+    if (!parseOrHelp(parser, args, description))
+        return false;
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        throw UsageError{QStringLiteral("FILE is required")};
+    if (files.size() > 1)
+        throw UsageError{QStringLiteral("unexpected argument '%1'").arg(files.at(1))};
+    *file = files.first();
     return true;
 }
 

@@ -43,6 +43,11 @@ struct UsageError {
 // and the help text printed: the command then returns 0. Throws UsageError on a bad option.
 bool parseArgs(QCommandLineParser &parser, const QStringList &args, const QString &description);
 
+// The same for a command that takes exactly one FILE argument (described by fileHelp) besides
+// its options: *file gets it. UsageError when it is missing or followed by another.
+bool parseArgsWithFile(QCommandLineParser &parser, const QStringList &args, const QString &description,
+                       const QString &fileHelp, QString *file);
+
 // Required option, or UsageError.
 QString requiredValue(const QCommandLineParser &parser, const QString &name);
 

@@ -5,10 +5,6 @@
 #include "DeviceReport.h"
 #include "Obrport.h"
 
-#include <QRegularExpression>
-
-#include <cstdio>
-
 namespace zelt::cli {
 namespace {
 
@@ -16,32 +12,16 @@ using db::ModuleCount;
 
 int run(const QStringList &args)
 {
-    // The shared parser takes no positional argument, so this command parses on its own.
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Prints a configuration file (.zelt) in the layout of 'read', without live values:\n"
-                       "every module with its inputs: tag, unit, scale, setpoints. Exit status 0 when\n"
-                       "the whole file could be shown."));
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Print JSON instead of text."));
-    parser.addOption(help);
     parser.addOption(jsonOption);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The configuration file."));
-    if (!parser.parse(args))
-        throw UsageError{parser.errorText()};
-    if (parser.isSet(help)) {
-        QString text = parser.helpText();
-        text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")), QStringLiteral("Usage: ") + args.value(0));
-        std::fputs(text.toUtf8().constData(), stdout);
+    QString path;
+    if (!parseArgsWithFile(parser, args,
+                           QStringLiteral("Prints a configuration file (.zelt) in the layout of 'read', without live values:\n"
+                                          "every module with its inputs: tag, unit, scale, setpoints. Exit status 0 when\n"
+                                          "the whole file could be shown."),
+                           QStringLiteral("The configuration file."), &path))
         return kExitOk;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty())
-        throw UsageError{QStringLiteral("FILE is required")};
-    if (files.size() > 1)
-        throw UsageError{QStringLiteral("unexpected argument '%1'").arg(files.at(1))};
-    const QString path = files.first();
 
     ConsoleMessenger messenger;
     QByteArray bytes;
