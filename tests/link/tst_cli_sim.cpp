@@ -1,11 +1,11 @@
 // zelt-cli exchange against zelt-sim over a real pseudo-terminal (no parity: a pty has none).
 // Time-outs are generous; nothing here measures speed.
 
+#include "CliRun.h"
 #include "FakeClock.h"
 #include "FakeSerialLine.h"
 #include "SimProcess.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -14,11 +14,8 @@ using zelt::test::SimProcess;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-
+// What `exchange` printed: its status, reply and message lines.
+struct ExchangeRun : zelt::test::CliRun {
     int status() const
     {
         const auto m = QRegularExpression(QStringLiteral("^status: (\\d+)$"), QRegularExpression::MultilineOption).match(out);
@@ -36,21 +33,9 @@ struct CliRun {
     }
 };
 
-CliRun cli(const QStringList &args)
+ExchangeRun cli(const QStringList &args)
 {
-    CliRun r;
-    QProcess p;
-    p.start(qEnvironmentVariable("ZELT_CLI"), args);
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("zelt-cli did not finish");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return {zelt::test::runCli(args)};
 }
 
 // One ZELT device number 1 with a KORA module and the given fault modes.
@@ -86,7 +71,7 @@ void TestCliSim::initTestCase()
 
 void TestCliSim::identifyOnTheDemoLine()
 {
-    const CliRun r = cli({"exchange", "--port", demo_.ptyPath(), "--device", "1", "--function", "0x11"});
+    const ExchangeRun r = cli({"exchange", "--port", demo_.ptyPath(), "--device", "1", "--function", "0x11"});
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
     QCOMPARE(r.status(), 0);
     const QByteArray reply = r.reply();
@@ -96,7 +81,7 @@ void TestCliSim::identifyOnTheDemoLine()
     QVERIFY(r.message().isEmpty());
 
     // A module block at 115200 baud, through the same simulator.
-    const CliRun b = cli({"exchange", "--port", demo_.ptyPath(), "--baud", "115200", "--device", "1", "--function",
+    const ExchangeRun b = cli({"exchange", "--port", demo_.ptyPath(), "--baud", "115200", "--device", "1", "--function",
                           "68", "--payload", "01"});
     QCOMPARE(b.exitCode, 0);
     QCOMPARE(b.reply().size(), 235);
@@ -106,14 +91,14 @@ void TestCliSim::identifyOnTheDemoLine()
 void TestCliSim::exceptionAndSilence()
 {
     // Device 2 keeps no unit list: exception 3, the header alone is shown.
-    const CliRun x = cli({"exchange", "--port", demo_.ptyPath(), "--device", "2", "--function", "0x44", "--payload", "23"});
+    const ExchangeRun x = cli({"exchange", "--port", demo_.ptyPath(), "--device", "2", "--function", "0x44", "--payload", "23"});
     QCOMPARE(x.exitCode, 1);
     QCOMPARE(x.status(), 3);
     QCOMPARE(x.reply(), FakeSerialLine::bytes({0x02, 0xC4, 0x03}));
     QCOMPARE(x.message(), QStringLiteral("устройство 2 ") + demo_.ptyPath() + QStringLiteral(" ошибка обмена 03"));
 
     // Nobody answers to number 9.
-    const CliRun s = cli({"exchange", "--port", demo_.ptyPath(), "--device", "9", "--function", "0x11", "--povt1", "1"});
+    const ExchangeRun s = cli({"exchange", "--port", demo_.ptyPath(), "--device", "9", "--function", "0x11", "--povt1", "1"});
     QCOMPARE(s.exitCode, 1);
     QCOMPARE(s.status(), 130);
     QVERIFY(s.reply().isEmpty());
@@ -140,7 +125,7 @@ void TestCliSim::faultsOfTheDevice()
     QFETCH(QString, text);
     SimProcess sim;
     QVERIFY2(sim.startJson(faultyLine(faults)), qPrintable(sim.errorString()));
-    const CliRun r = cli({"exchange", "--port", sim.ptyPath(), "--baud", "115200", "--device", "1", "--function",
+    const ExchangeRun r = cli({"exchange", "--port", sim.ptyPath(), "--baud", "115200", "--device", "1", "--function",
                           "0x11", "--povt1", "2", "--povt2", "3"});
     QCOMPARE(r.status(), status);
     QCOMPARE(r.exitCode, status == 0 ? 0 : 1);
@@ -178,19 +163,19 @@ void TestCliSim::usageErrors()
 {
     QFETCH(QStringList, args);
     args.replaceInStrings(QStringLiteral("PTY"), demo_.ptyPath());
-    const CliRun r = cli(args);
+    const ExchangeRun r = cli(args);
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(QStringLiteral("exchange")) || r.err.contains(QStringLiteral("Usage")), qPrintable(r.err));
 
-    const CliRun help = cli({"--help"});
+    const ExchangeRun help = cli({"--help"});
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains(QStringLiteral("exchange")));
 }
 
 void TestCliSim::missingPort()
 {
-    const CliRun r = cli({"exchange", "--port", "/dev/zelt-no-such-port", "--device", "1", "--function", "0x11"});
+    const ExchangeRun r = cli({"exchange", "--port", "/dev/zelt-no-such-port", "--device", "1", "--function", "0x11"});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QStringLiteral("невозможно открыть последовательный порт /dev/zelt-no-such-port")),
              qPrintable(r.err));

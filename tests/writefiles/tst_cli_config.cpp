@@ -1,39 +1,23 @@
 // zelt-cli save-config and write-config against the simulated demo line over a real
 // pseudo-terminal. Time-outs are generous: every written module costs a 3 s wait.
 
+#include "CliRun.h"
 #include "SimProcess.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using zelt::test::CliRun;
 using zelt::test::SimProcess;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList &args)
+// Every written module costs a 3 s wait: more time than a CLI test usually gives.
+CliRun cli(const QStringList &args)
 {
-    Run r;
-    QProcess p;
-    p.start(qEnvironmentVariable("ZELT_CLI"), args);
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("zelt-cli did not finish");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return zelt::test::runCli(args, 180000);
 }
 
 QByteArray readAll(const QString &path)
@@ -67,7 +51,7 @@ void TstCliConfig::initTestCase()
 void TstCliConfig::saveConfigNamesAndReplacing()
 {
     const QString base = dir_.filePath(QStringLiteral("backup"));
-    Run r = cli(QStringList{QStringLiteral("save-config")} + port() + QStringList{QStringLiteral("--device"), QStringLiteral("1"), base});
+    CliRun r = cli(QStringList{QStringLiteral("save-config")} + port() + QStringList{QStringLiteral("--device"), QStringLiteral("1"), base});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     const QByteArray first = readAll(base + QStringLiteral(".zelt"));
     QCOMPARE(first.size(), 1946);
@@ -106,7 +90,7 @@ void TstCliConfig::writeConfigRestoresAnotherDevice()
 {
     const QString one = dir_.filePath(QStringLiteral("one.zelt"));
     const QString two = dir_.filePath(QStringLiteral("two.zelt"));
-    Run r = cli(QStringList{QStringLiteral("save-config")} + port() + QStringList{QStringLiteral("--device"), QStringLiteral("1"), one});
+    CliRun r = cli(QStringList{QStringLiteral("save-config")} + port() + QStringList{QStringLiteral("--device"), QStringLiteral("1"), one});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     r = cli(QStringList{QStringLiteral("save-config")} + port() + QStringList{QStringLiteral("--device"), QStringLiteral("2"), two});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
@@ -153,7 +137,7 @@ void TstCliConfig::writeConfigRefusesWhatDoesNotFit()
     QFETCH(QString, message);
     QString path = dir_.filePath(QStringLiteral("fit.zelt"));
     if (file.isEmpty()) {
-        const Run s = cli(QStringList{QStringLiteral("save-config"), QStringLiteral("--force")} + port()
+        const CliRun s = cli(QStringList{QStringLiteral("save-config"), QStringLiteral("--force")} + port()
                           + QStringList{QStringLiteral("--device"), QStringLiteral("1"), path});
         QVERIFY2(s.exitCode == 0, qPrintable(s.err));
     } else {
@@ -161,7 +145,7 @@ void TstCliConfig::writeConfigRefusesWhatDoesNotFit()
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(file);
     }
-    const Run r = cli(QStringList{QStringLiteral("write-config"), path} + port()
+    const CliRun r = cli(QStringList{QStringLiteral("write-config"), path} + port()
                       + QStringList{QStringLiteral("--device"), QString::number(device)});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(!r.out.contains(QStringLiteral("блок передан")));
