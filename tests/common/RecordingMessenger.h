@@ -15,10 +15,15 @@ public:
     int beeps = 0;
     // Answers handed out in order; when empty, the message's default answer is used.
     std::deque<link::MsgAnswer> answers;
+    // When set, a box with the OK button alone is acknowledged without taking an answer:
+    // the script holds the answers to questions only.
+    bool answerQuestionsOnly = false;
 
     link::MsgAnswer show(const link::Message &m) override
     {
         shown.append(m);
+        if (answerQuestionsOnly && m.buttons == link::MsgButtons::Ok)
+            return link::MsgAnswer::Ok;
         if (answers.empty())
             return m.defaultAnswer;
         auto a = answers.front();

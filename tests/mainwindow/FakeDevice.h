@@ -4,6 +4,7 @@
 
 #include "Cp1251.h"
 #include "FakeSerialLine.h"
+#include "SampleBlock.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -43,29 +44,7 @@ struct FakeDevice {
     }
 
     // The 230-byte block of slot m (1..8): valid numeric texts and the tag "TAG<m><j>".
-    QByteArray block(int m) const
-    {
-        QByteArray b(230, '\0');
-        b[0] = char(m);
-        b[1] = char(number - 1);
-        for (int j = 0; j < 6; ++j) {
-            const int r = 2 + 30 * j;
-            b[r] = char((unitOfInputs << 4) & 0xF0);
-            b[r + 1] = 0;
-            auto put = [&](int off, const QByteArray &t) {
-                for (int i = 0; i < 7; ++i)
-                    b[r + off + i] = i < t.size() ? t.at(i) : ' ';
-            };
-            put(2, "0.0"); // scale minimum, maximum, setpoints 1 and 2
-            put(9, "100.0");
-            put(16, "20.0");
-            put(23, "80.0");
-            const QByteArray tag = QStringLiteral("TAG%1%2").arg(m).arg(j + 1).toLatin1().leftJustified(8, ' ');
-            for (int i = 0; i < 8; ++i)
-                b[182 + 8 * j + i] = tag.at(i);
-        }
-        return b;
-    }
+    QByteArray block(int m) const { return sampleBlock(m, number - 1, unitOfInputs, QStringLiteral("TAG%1%2")); }
 
     static QByteArray encoded(const QString &t)
     {

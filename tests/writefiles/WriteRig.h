@@ -1,11 +1,13 @@
 #pragma once
 // The main window on the scripted line for the write and file commands: fake clock, a
-// messenger that answers only questions from a script, scripted file dialogs and a dialog
+// messenger that answers only questions from its script, scripted file dialogs and a dialog
 // runner that returns scripted results, and a small device that takes block writes.
 
 #include "FakeClock.h"
 #include "FakeSerialLine.h"
 #include "Obr_zelt.h"
+#include "RecordingMessenger.h"
+#include "SampleBlock.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -19,36 +21,6 @@
 #include <memory>
 
 namespace zelt::test {
-
-// Records every message; questions take their answers from a script (their default answer
-// when it is empty), every other box is simply acknowledged.
-class QuestionMessenger final : public link::IMessenger {
-public:
-    QList<link::Message> shown;
-    std::deque<link::MsgAnswer> answers;
-    int beeps = 0;
-
-    link::MsgAnswer show(const link::Message &m) override
-    {
-        shown.append(m);
-        if (m.buttons == link::MsgButtons::Ok)
-            return link::MsgAnswer::Ok;
-        if (answers.empty())
-            return m.defaultAnswer;
-        const link::MsgAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void beep() override { ++beeps; }
-
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const auto &m : shown)
-            t << m.text;
-        return t;
-    }
-};
 
 // File dialogs that record what they were shown with and return scripted names (an empty
 // name or an empty script: the user cancelled).
@@ -160,31 +132,13 @@ struct BlockDevice {
 // A module block of slot n: valid numbers and the tags "T<n>-<j>".
 inline QByteArray moduleBlock(int n, int devIndex, const QByteArray &min = "0.0")
 {
-    QByteArray b(230, '\0');
-    b[0] = char(n);
-    b[1] = char(devIndex);
-    for (int j = 0; j < 6; ++j) {
-        const int r = 2 + 30 * j;
-        const auto put = [&](int off, const QByteArray &t) {
-            for (int i = 0; i < 7; ++i)
-                b[r + off + i] = i < t.size() ? t.at(i) : ' ';
-        };
-        b[r] = char(2 << 4); // unit 2
-        put(2, min);
-        put(9, "100.0");
-        put(16, "20.0");
-        put(23, "80.0");
-        const QByteArray tag = QStringLiteral("T%1-%2").arg(n).arg(j + 1).toLatin1().leftJustified(8, ' ');
-        for (int i = 0; i < 8; ++i)
-            b[182 + 8 * j + i] = tag.at(i);
-    }
-    return b;
+    return sampleBlock(n, devIndex, 2, QStringLiteral("T%1-%2"), min);
 }
 
 struct WriteRig {
     FakeClock clock;
     FakeSerialLine line{clock};
-    QuestionMessenger msg;
+    RecordingMessenger msg; // answers questions only
     ScriptedFiles files;
     StepRunner runner;
     QTemporaryDir dir;
@@ -193,6 +147,7 @@ struct WriteRig {
 
     WriteRig()
     {
+        msg.answerQuestionsOnly = true;
         line.responder = [this](const QByteArray &req) { return device.respond(req); };
         form = std::make_unique<ui::TForm1>(line, clock, msg, files, runner, dir.path(),
                                             [] { return QStringList{QStringLiteral("ttyUSB0")}; });

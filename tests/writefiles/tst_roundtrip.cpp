@@ -34,7 +34,7 @@ void enter(dialogs::TFormPROG &d, const QString &name, const QString &text)
     d.Ust1Exit(e);
 }
 
-QStringList boxes(const QuestionMessenger &msg)
+QStringList boxes(const RecordingMessenger &msg)
 {
     QStringList out;
     for (const auto &m : msg.shown)
@@ -52,7 +52,8 @@ void TstRoundTrip::readProgramSaveOpenWriteReadBack()
 
     link::QSerialLine line;
     link::RealClock clock;
-    QuestionMessenger msg;
+    RecordingMessenger msg;
+    msg.answerQuestionsOnly = true;
     ScriptedFiles files;
     StepRunner runner;
     QTemporaryDir dir;
