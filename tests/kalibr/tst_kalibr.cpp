@@ -1,13 +1,11 @@
 // The calibration window against a scripted device: the reads that open it, the coil
 // commands of its buttons, what it shows, and how it fails.
 
-#include "FakeClock.h"
-#include "FakeSerialLine.h"
 #include "KalDevice.h"
 #include "Obrport.h"
 #include "Prog_kalibr.h"
 #include "Prog_zelt.h"
-#include "RecordingMessenger.h"
+#include "ScriptedProgram.h"
 #include "ScriptedRunner.h"
 
 #include <QComboBox>
@@ -24,25 +22,16 @@
 using namespace zelt;
 using dialogs::TFormKalibr;
 using link::MsgAnswer;
-using test::FakeClock;
 using test::FakeSerialLine;
 using test::KalDevice;
-using test::RecordingMessenger;
 using test::ScriptedRunner;
 
 namespace {
 
 // One device on a fake line, the program's shared objects, a programming dialog as the
 // source of tags and units, and the calibration window.
-struct Bench {
-    FakeClock clock;
-    FakeSerialLine line{clock};
-    RecordingMessenger msg;
-    link::TComPortClass port{line, clock, msg};
-    db::TProgZELTClass db;
-    db::TServClass serv{&msg};
+struct Bench : test::ScriptedProgram {
     ScriptedRunner runner;
-    dialogs::AppContext ctx;
     KalDevice device;
     std::unique_ptr<dialogs::TFormPROG> prog;
     std::unique_ptr<TFormKalibr> form;
@@ -50,18 +39,12 @@ struct Bench {
     // A module of `type` in slot `module` of device number 1.
     Bench(int type, int module)
     {
-        line.forceOpen();
         line.responder = [this](const QByteArray &request) { return device.answer(request); };
         device.types[module - 1] = type;
         db.TipModul[module - 1] = type;
         db.TipPribor = db::IdentifiedZelt;
         db.NModProg = module;
         serv.NUstr = 0;
-        ctx.port = &port;
-        ctx.db = &db;
-        ctx.serv = &serv;
-        ctx.msg = &msg;
-        ctx.clock = &clock;
         ctx.runner = &runner;
         prog = std::make_unique<dialogs::TFormPROG>(ctx);
         form = std::make_unique<TFormKalibr>(ctx);
@@ -77,15 +60,13 @@ struct Bench {
         prog.reset();
     }
 
-    // The programming dialog's fields by their fixed names (made here while that dialog
-    // has none of its own).
+    // The programming dialog's fields by their names.
     template <class W>
     W *progChild(const QString &name)
     {
-        if (auto *w = prog->findChild<W *>(name))
-            return w;
-        auto *w = new W(prog.get());
-        w->setObjectName(name);
+        W *w = prog->findChild<W *>(name);
+        if (!w)
+            qFatal("no control %s in the programming dialog", qPrintable(name));
         return w;
     }
     QLineEdit *poz(int r) { return progChild<QLineEdit>(QStringLiteral("Poz%1").arg(r)); }

@@ -2,12 +2,8 @@
 // A programming dialog over a scripted line: database with module blocks, exchange object on
 // the fake line and clock, recording messenger, and helpers that act as the user does.
 
-#include "FakeClock.h"
-#include "FakeSerialLine.h"
-#include "RecordingMessenger.h"
+#include "ScriptedProgram.h"
 
-#include "AppContext.h"
-#include "Comportclass.h"
 #include "Obrport.h"
 #include "Prog_zelt.h"
 
@@ -46,31 +42,18 @@ inline ModuleSpec sameInputs(const InputSpec &s = {})
     return m;
 }
 
-struct ProgRig {
-    FakeClock clock;
-    FakeSerialLine line{clock};
-    RecordingMessenger msg;
-    link::TComPortClass port{line, clock, msg};
-    db::TProgZELTClass db;
-    db::TServClass serv{&msg};
-    dialogs::AppContext ctx;
+struct ProgRig : ScriptedProgram {
     QList<int> selected; // devices the dialog selected in the main window's selector
     std::unique_ptr<dialogs::TFormPROG> dlg;
     std::unique_ptr<QSignalSpy> finished;
 
     ProgRig()
     {
-        ctx.port = &port;
-        ctx.db = &db;
-        ctx.serv = &serv;
-        ctx.msg = &msg;
-        ctx.clock = &clock;
         ctx.selectDevice = [this](int i) { selected.append(i); };
         db.Dostup = 1;
         const QStringList &names = db::defaultUnitNames();
         for (int i = 0; i < db::RazmCount; ++i)
             db.SetRazmName(i, names.value(i));
-        line.forceOpen();
         // A device that confirms with the echo of 0x0E and keeps silent otherwise.
         line.responder = [](const QByteArray &req) -> FakeReply {
             if (req.size() >= 2 && quint8(req.at(1)) == 0x0E)
