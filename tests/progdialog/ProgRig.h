@@ -19,7 +19,7 @@
 namespace zelt::test {
 
 // One input of a module block as the test sets it up.
-struct InputSpec {
+struct InputSetup {
     int razm = 0;
     int tipVh = 0;  // scale type, or FENO sensor type
     int tipUst = 0; // 0 LH, 1 LL, 2 HH
@@ -33,11 +33,11 @@ struct InputSpec {
     QString poz = QStringLiteral("TI-1");
 };
 
-using ModuleSpec = std::array<InputSpec, 6>;
+using ModuleSetup = std::array<InputSetup, 6>;
 
-inline ModuleSpec sameInputs(const InputSpec &s = {})
+inline ModuleSetup sameInputs(const InputSetup &s = {})
 {
-    ModuleSpec m;
+    ModuleSetup m;
     m.fill(s);
     return m;
 }
@@ -65,7 +65,7 @@ struct ProgRig : ScriptedProgram {
     }
 
     // Module number n of the given type, its block as the device would send it.
-    void setModule(int n, int type, const ModuleSpec &spec, int devIndex = 0)
+    void setModule(int n, int type, const ModuleSetup &setup, int devIndex = 0)
     {
         const int m = n - 1;
         db.SetTipModul(type, m);
@@ -73,7 +73,7 @@ struct ProgRig : ScriptedProgram {
         db.Blok[m][0] = quint8(n);
         db.Blok[m][1] = quint8(devIndex);
         for (int j = 0; j < 6; ++j) {
-            const InputSpec &s = spec[j];
+            const InputSetup &s = setup[j];
             db.SetRazmKod(s.razm, m, j);
             db.SetTipVh(s.tipVh, m, j);
             if (type == 3) {

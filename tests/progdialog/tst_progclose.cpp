@@ -44,9 +44,9 @@ private:
 };
 
 // "Field=text;Field=text": texts the user enters (each accepted on leaving the field).
-void enterTexts(ProgRig &rig, const QString &spec)
+void enterTexts(ProgRig &rig, const QString &entries)
 {
-    for (const QString &pair : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &pair : entries.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList kv = pair.split(QLatin1Char('='));
         rig.enter(kv.at(0), kv.at(1));
     }
@@ -135,9 +135,9 @@ void TstProgClose::closeCheck()
     QFETCH(QStringList, hints);
     QFETCH(QString, after);
     ProgRig rig;
-    ModuleSpec spec = sameInputs();
-    spec[0] = InputSpec{.tipUst = tust, .min = min, .max = max, .u1 = u1, .u2 = u2};
-    rig.setModule(1, 1, spec);
+    ModuleSetup setup = sameInputs();
+    setup[0] = InputSetup{.tipUst = tust, .min = min, .max = max, .u1 = u1, .u2 = u2};
+    rig.setModule(1, 1, setup);
     rig.open(1);
     rig.dlg->show();
     MarkerLog log(rig);
@@ -204,10 +204,10 @@ void TstProgClose::endingAfterFailedCheckStoresNothing()
 void TstProgClose::emptyRangeBoxStopsTheCheck()
 {
     ProgRig rig;
-    ModuleSpec spec = sameInputs(InputSpec{.tipVh = 0, .diap = 4, .min = "0", .max = "100"});
-    spec[1].diap = 40; // no such range: no maximum shown
-    spec[3].u1 = QStringLiteral("500");
-    rig.setModule(1, 3, spec);
+    ModuleSetup setup = sameInputs(InputSetup{.tipVh = 0, .diap = 4, .min = "0", .max = "100"});
+    setup[1].diap = 40; // no such range: no maximum shown
+    setup[3].u1 = QStringLiteral("500");
+    rig.setModule(1, 3, setup);
     rig.open(1);
     rig.msg.answers = {MsgAnswer::Ok, MsgAnswer::No};
     rig.dlg->OKClick();
@@ -220,7 +220,7 @@ void TstProgClose::emptyRangeBoxStopsTheCheck()
 void TstProgClose::sensorChoiceSetsWhatTheCheckGoesBackTo()
 {
     ProgRig rig;
-    rig.setModule(1, 3, sameInputs(InputSpec{.tipVh = 0, .diap = 4, .min = "0", .max = "100"}));
+    rig.setModule(1, 3, sameInputs(InputSetup{.tipVh = 0, .diap = 4, .min = "0", .max = "100"}));
     rig.open(1);
     rig.chooseText("Sk1", QStringLiteral("50M"));
     rig.enter("NSK1", QStringLiteral("200"));
@@ -242,10 +242,10 @@ void TstProgClose::sensorChoiceSetsWhatTheCheckGoesBackTo()
 void TstProgClose::fieldWithoutNumberKeepsDialogOpen()
 {
     ProgRig rig;
-    ModuleSpec spec = sameInputs();
-    spec[2].u1 = QString(); // empty in the block
-    spec[4].max = QStringLiteral("1x");
-    rig.setModule(1, 2, spec);
+    ModuleSetup setup = sameInputs();
+    setup[2].u1 = QString(); // empty in the block
+    setup[4].max = QStringLiteral("1x");
+    rig.setModule(1, 2, setup);
     rig.open(1);
     rig.dlg->show();
     MarkerLog log(rig);

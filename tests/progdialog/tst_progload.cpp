@@ -67,7 +67,7 @@ void TstProgLoad::loadsEachModuleType()
     QFETCH(QString, signalItem);
     QFETCH(QString, skItem);
     ProgRig rig;
-    InputSpec s;
+    InputSetup s;
     s.razm = 4;
     s.tipVh = 1;
     s.tipUst = 2;
@@ -119,13 +119,13 @@ void TstProgLoad::loadsEachModuleType()
 void TstProgLoad::fenoRowsFollowTheirSensor()
 {
     ProgRig rig;
-    ModuleSpec spec = sameInputs();
-    spec[2].tipVh = 14; // "100M": free scale
-    spec[2].min = QStringLiteral("-200");
-    spec[2].max = QStringLiteral("200");
-    spec[4].tipVh = 5;  // 0..1300, 500..1300
-    spec[4].diap = 1;
-    rig.setModule(1, 3, spec);
+    ModuleSetup setup = sameInputs();
+    setup[2].tipVh = 14; // "100M": free scale
+    setup[2].min = QStringLiteral("-200");
+    setup[2].max = QStringLiteral("200");
+    setup[4].tipVh = 5;  // 0..1300, 500..1300
+    setup[4].diap = 1;
+    rig.setModule(1, 3, setup);
     rig.open(1);
     QVERIFY(!rig.w("NSK3")->isHidden());
     QVERIFY(!rig.w("VSK3")->isHidden());

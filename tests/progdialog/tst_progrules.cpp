@@ -52,10 +52,10 @@ void TstProgRules::numericExitRules()
     QFETCH(QString, stored);
     QFETCH(bool, refused);
     ProgRig rig;
-    ModuleSpec spec = sameInputs();
-    spec[0].u1 = QStringLiteral("12.5");
-    spec[0].zona = 2;
-    rig.setModule(2, 1, spec);
+    ModuleSetup setup = sameInputs();
+    setup[0].u1 = QStringLiteral("12.5");
+    setup[0].zona = 2;
+    rig.setModule(2, 1, setup);
     rig.open(2);
     rig.enter(field, typed);
     QCOMPARE(rig.edit(field)->text(), shown);
@@ -119,11 +119,11 @@ void TstProgRules::freeScaleSensorsKeepMinus200To200()
 void TstProgRules::fenoSensorAndRangeChoice()
 {
     ProgRig rig;
-    ModuleSpec spec = sameInputs();
-    spec[0].tipVh = 5; // 0..1300
-    spec[0].min = QStringLiteral("0");
-    spec[0].max = QStringLiteral("1300");
-    rig.setModule(3, 3, spec);
+    ModuleSetup setup = sameInputs();
+    setup[0].tipVh = 5; // 0..1300
+    setup[0].min = QStringLiteral("0");
+    setup[0].max = QStringLiteral("1300");
+    rig.setModule(3, 3, setup);
     rig.open(3);
     rig.choose("Sk1", 0); // "ХК(L)": the 13-entry table, range 0 shown
     QCOMPARE(rig.db.GetTipVh(2, 0), 0);
@@ -156,9 +156,9 @@ void TstProgRules::fenoSensorAndRangeChoice()
 void TstProgRules::emptyRangeBoxOnExit()
 {
     ProgRig rig;
-    ModuleSpec spec = sameInputs();
-    spec[1].diap = 40; // no such range: the maximum box stays without a choice
-    rig.setModule(1, 3, spec);
+    ModuleSetup setup = sameInputs();
+    setup[1].diap = 40; // no such range: the maximum box stays without a choice
+    rig.setModule(1, 3, setup);
     rig.open(1);
     QVERIFY(rig.box("MaxSk2")->currentText().isEmpty());
     rig.dlg->MinSk1Exit(rig.w("MinSk2"));
@@ -231,7 +231,7 @@ void TstProgRules::tagOutsideCodePageIsRefused()
 void TstProgRules::markerHidesOnMouseMove()
 {
     ProgRig rig;
-    rig.setModule(1, 3, sameInputs(InputSpec{.tipVh = 15, .min = "-200", .max = "200"}));
+    rig.setModule(1, 3, sameInputs(InputSetup{.tipVh = 15, .min = "-200", .max = "200"}));
     rig.open(1);
     rig.enter("NSK1", QStringLiteral("-300"));
     auto *marker = rig.w<QLabel>("ErrorText");
