@@ -6,9 +6,7 @@
 #include "Obrport.h"
 #include "Prog_zelt.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -39,26 +37,6 @@ private:
     bool &flag_;
     bool previous_;
 };
-
-// The texts of the programming dialog as it shows them now, unsaved edits included. Read by
-// the controls' fixed names, so nothing here depends on how that dialog is built.
-QString progPoz(const TFormPROG *prog, int row)
-{
-    const auto *e = prog ? prog->findChild<QLineEdit *>(QStringLiteral("Poz%1").arg(row)) : nullptr;
-    return e ? e->text() : QString();
-}
-
-QString progRazm(const TFormPROG *prog, int row)
-{
-    const auto *c = prog ? prog->findChild<QComboBox *>(QStringLiteral("Razm%1").arg(row)) : nullptr;
-    return c ? c->currentText() : QString();
-}
-
-QString progType(const TFormPROG *prog)
-{
-    const auto *l = prog ? prog->findChild<QLabel *>(QStringLiteral("LabTMod")) : nullptr;
-    return l ? l->text() : QString();
-}
 
 // Length of the reply frame without its CRC, bounded by what actually arrived.
 qsizetype replyDataEnd(const link::TComPortClass &port, const link::ReplyBuffer &reply)
@@ -96,7 +74,7 @@ void TFormKalibr::Open(TFormPROG &prog)
         prog_ = &prog;
         if (!readModule(true))
             return;
-        TipMod->setText(progType(prog_));
+        TipMod->setText(prog.TypeText());
         for (QToolButton *b : {rows_[0].SpBut, rows_[1].SpBut, rows_[2].SpBut, rows_[3].SpBut, rows_[4].SpBut,
                                rows_[5].SpBut, rows_[6].SpBut})
             b->setChecked(false);
@@ -199,8 +177,9 @@ bool TFormKalibr::readModule(bool reportModuleFailure)
 void TFormKalibr::copyProgTexts()
 {
     for (int r = 1; r < RowCount; ++r) {
-        rows_[r - 1].KV->setText(progPoz(prog_, r));
-        rows_[r - 1].RV->setText(progRazm(prog_, r));
+        // The texts as the programming dialog shows them now, unsaved edits included.
+        rows_[r - 1].KV->setText(prog_ ? prog_->PozText(r - 1) : QString());
+        rows_[r - 1].RV->setText(prog_ ? prog_->RazmText(r - 1) : QString());
     }
 }
 
