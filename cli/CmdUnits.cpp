@@ -26,9 +26,7 @@ bool readUnits(LinkSession &session, int devIndex, db::TProgZELTClass &zelt)
     zelt.TipPribor = -1;
     zelt.DecodeReply(0x11, reply.data(), static_cast<qsizetype>(reply.size()));
     if (zelt.GetTipPribor() != db::IdentifiedZelt) {
-        const QString what = zelt.GetTipPribor() == -1 ? QStringLiteral(" - не определен тип прибора")
-                                                       : QStringLiteral(" - не ZELT");
-        session.messenger().warning(QStringLiteral("устройство %1").arg(devIndex + 1) + what
+        session.messenger().warning(db::notZeltText(devIndex, zelt.GetTipPribor())
                                     + QStringLiteral("\nДанные не считаны"));
         return false;
     }

@@ -50,12 +50,9 @@ int ReadDevice(LinkSession &session, int device, DeviceImage &image)
         return kExitFailed;
     }
     zelt.DecodeReply(0x11, reply);
-    if (zelt.GetTipPribor() == -1) {
-        session.messenger().warning(QStringLiteral("устройство %1 - не определен тип прибора\nДанные не считаны").arg(device));
-        return kExitFailed;
-    }
     if (zelt.GetTipPribor() != db::IdentifiedZelt) {
-        session.messenger().warning(QStringLiteral("устройство %1 - не ZELT\nДанные не считаны").arg(device));
+        session.messenger().warning(db::notZeltText(devIndex, zelt.GetTipPribor())
+                                    + QStringLiteral("\nДанные не считаны"));
         return kExitFailed;
     }
     std::array<int, ModuleCount> types{};

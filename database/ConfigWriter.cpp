@@ -2,6 +2,7 @@
 
 #include "Comportclass.h"
 #include "DeviceWrite.h"
+#include "DisplayTexts.h"
 #include "Payloads.h"
 #include "Progzeltclass.h"
 #include "Servclass.h"
@@ -48,10 +49,7 @@ ConfigWriter::Result ConfigWriter::Write(bool reportIdentify)
     db_.TipPribor = -1;
     db_.DecodeReply(FuncIdentify, reply.data(), qsizetype(reply.size()));
     if (db_.TipPribor != IdentifiedZelt) {
-        const QString what = db_.TipPribor == -1 ? QStringLiteral(" - не определен тип прибора")
-                                                 : QStringLiteral(" - не ZELT");
-        msg_.warning(QStringLiteral("устройство ") + QString::number(serv_.NUstr + 1) + what
-                         + QStringLiteral("\nДанные не переданы"),
+        msg_.warning(notZeltText(serv_.NUstr, db_.TipPribor) + QStringLiteral("\nДанные не переданы"),
                      QStringLiteral("Предупреждение"));
         return Result::NotZelt;
     }

@@ -27,6 +27,12 @@ QString signalUnitB(int signal)
     return signal >= 0 && signal < units.size() ? units.at(signal) : QString();
 }
 
+QString notZeltText(int devIndex, int tipPribor)
+{
+    return QStringLiteral("устройство ") + QString::number(devIndex + 1)
+           + (tipPribor == -1 ? QStringLiteral(" - не определен тип прибора") : QStringLiteral(" - не ZELT"));
+}
+
 QString stateText(int code)
 {
     static const QStringList texts{QString(),

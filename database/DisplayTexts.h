@@ -17,6 +17,10 @@ QString signalUnitB(int signal);
 // State text of state code 1..6; empty for 0 and 7 (their rules live with the display).
 QString stateText(int code);
 
+// First line of the warning about a device whose identify answer names no device of this
+// family: "устройство N - не определен тип прибора" for TipPribor -1, else "устройство N - не ZELT".
+QString notZeltText(int devIndex, int tipPribor);
+
 // The 16 names of the default unit list (the items of CBoxRazmDef).
 const QStringList &defaultUnitNames();
 

@@ -57,10 +57,7 @@ void TForm1::InPortClick()
     // 3, 4. Not a device of this family.
     if (db.TipPribor != db::IdentifiedZelt) {
         StopTimer();
-        const QString what = db.TipPribor == -1 ? QStringLiteral(" - не определен тип прибора")
-                                                : QStringLiteral(" - не ZELT");
-        Ctx.msg->warning(QStringLiteral("устройство ") + QString::number(nu + 1) + what
-                         + QStringLiteral("\nДанные не считаны"));
+        Ctx.msg->warning(db::notZeltText(nu, db.TipPribor) + QStringLiteral("\nДанные не считаны"));
         return;
     }
 
