@@ -12,6 +12,14 @@ namespace {
 
 const QString kWrongName = QStringLiteral("Ошибочно введена размерность");
 
+// The 16 names of the default list into zelt's unit list.
+void putDefaultNames(db::TProgZELTClass &zelt)
+{
+    const QStringList &names = db::defaultUnitNames();
+    for (int i = 0; i < db::RazmCount; ++i)
+        zelt.SetRazmName(i, names.value(i));
+}
+
 // Identifies the device and reads its unit list into zelt (the default list, RazmDefault 1,
 // for a device that keeps none). Messages go through the session; false on any failure.
 bool readUnits(LinkSession &session, int devIndex, db::TProgZELTClass &zelt)
@@ -34,9 +42,7 @@ bool readUnits(LinkSession &session, int devIndex, db::TProgZELTClass &zelt)
     status = port.Exchange(devIndex, 0x44, db::bytesOf(db::BlockReadPayload(db::UnitListBlock)), reply);
     if (status == link::Status::NoUnitList) {
         zelt.RazmDefault = 1;
-        const QStringList &names = db::defaultUnitNames();
-        for (int i = 0; i < db::RazmCount; ++i)
-            zelt.SetRazmName(i, names.value(i));
+        putDefaultNames(zelt);
         return true;
     }
     if (status != link::Status::Ok) {
@@ -157,9 +163,7 @@ int run(const QStringList &args)
     if (set.given) {
         zelt.SetRazmName(entry, set.name);
     } else {
-        const QStringList &names = db::defaultUnitNames();
-        for (int i = 0; i < db::RazmCount; ++i)
-            zelt.SetRazmName(i, names.value(i));
+        putDefaultNames(zelt);
     }
     const std::array<quint8, db::RazmListSize> written = zelt.RazmList;
     const db::BlockWriteResult r = db::WriteUnitList(port, zelt, devIndex, [] { return true; });
