@@ -17,8 +17,6 @@ constexpr std::uint8_t FuncIdentify = 0x11;
 
 ConfigWriter::Result ConfigWriter::Write(bool reportIdentify)
 {
-    confirmed_.fill(false);
-
     // The configuration to be written is what the database holds now.
     const std::array<qint32, ModuleCount> T = db_.TipModul;
     bool any = false;
@@ -101,7 +99,6 @@ ConfigWriter::Result ConfigWriter::Write(bool reportIdentify)
             break;
         }
         db_.BlokSaved[size_t(k)] = 1;
-        confirmed_[size_t(k)] = true;
         if (hooks.confirmed)
             hooks.confirmed(k + 1);
     }

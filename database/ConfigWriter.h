@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <array>
 #include <functional>
 
 namespace zelt::link {
@@ -60,9 +59,6 @@ public:
     // reportIdentify: show a failed identify (the main window passes ErrReports == 1).
     Result Write(bool reportIdentify);
 
-    // Slots whose block was sent and confirmed by the last Write.
-    const std::array<bool, 8> &confirmedSlots() const { return confirmed_; }
-
     static constexpr int WriteWaitMs = ConfirmDelayMs;
 
 private:
@@ -70,7 +66,6 @@ private:
     TProgZELTClass &db_;
     TServClass &serv_;
     link::IMessenger &msg_;
-    std::array<bool, 8> confirmed_{};
 };
 
 } // namespace zelt::db
