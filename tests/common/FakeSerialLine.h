@@ -280,4 +280,10 @@ private:
     std::deque<std::pair<qint64, std::uint8_t>> rx_; // arrival time, byte
 };
 
+// The payload of a frame: address, function and CRC taken off.
+inline QByteArray payloadOf(const QByteArray &frame)
+{
+    return frame.size() >= 4 ? frame.mid(2, frame.size() - 4) : QByteArray();
+}
+
 } // namespace zelt::test

@@ -100,12 +100,12 @@ struct Bench : test::ScriptedProgram {
         return l ? l->text() : QStringLiteral("<missing %1>").arg(name);
     }
 
-    // Payloads (frame without address, function and CRC) of the requests of one function.
+    // Payloads of the requests of one function.
     QList<QByteArray> payloads(int func) const
     {
         QList<QByteArray> out;
         for (const QByteArray &f : line.framesOf(func))
-            out.append(f.mid(2, f.size() - 4));
+            out.append(test::payloadOf(f));
         return out;
     }
 

@@ -24,7 +24,7 @@ QStringList requests(const FakeSerialLine &line)
     for (const QByteArray &f : line.written) {
         QString s = QString::number(quint8(f.at(1)), 16).rightJustified(2, '0');
         if (f.size() > 4)
-            s += u':' + f.mid(2, f.size() - 4).toHex(' ');
+            s += u':' + payloadOf(f).toHex(' ');
         out << s;
     }
     return out;

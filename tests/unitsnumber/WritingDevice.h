@@ -13,7 +13,7 @@ inline void takeWrites(FakeSerialLine &line, FakeDevice &device)
 {
     line.responder = [&device](const QByteArray &req) -> FakeReply {
         if (req.size() >= 4 && quint8(req.at(0)) == device.number && quint8(req.at(1)) == 0x45) {
-            const QByteArray p = req.mid(2, req.size() - 4);
+            const QByteArray p = payloadOf(req);
             if (p.size() == 97 && quint8(p.at(0)) == 0x23) {
                 device.units.clear();
                 for (int i = 0; i < 16; ++i)
@@ -25,12 +25,6 @@ inline void takeWrites(FakeSerialLine &line, FakeDevice &device)
         }
         return device.respond(req);
     };
-}
-
-// The payload of a written frame (address, function and CRC taken off).
-inline QByteArray payloadOf(const QByteArray &frame)
-{
-    return frame.size() >= 4 ? frame.mid(2, frame.size() - 4) : QByteArray();
 }
 
 // Six bytes of a unit name as they travel: Windows-1251, padded with blanks.

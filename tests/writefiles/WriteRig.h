@@ -100,7 +100,7 @@ struct BlockDevice {
         if (silentOn && silentOn(req))
             return FakeReply::silent();
         const int func = quint8(req.at(1));
-        const QByteArray payload = req.mid(2, req.size() - 4);
+        const QByteArray payload = payloadOf(req);
         switch (func) {
         case 0x11: {
             if (foreign)

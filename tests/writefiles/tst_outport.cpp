@@ -24,10 +24,6 @@ int address(const QByteArray &frame)
 {
     return frame.isEmpty() ? -1 : quint8(frame.at(0));
 }
-QByteArray payloadOf(const QByteArray &frame)
-{
-    return frame.mid(2, frame.size() - 4);
-}
 
 const QString MismatchText = QStringLiteral("Передаваемая конфигурация\nне соответствует конфигурации прибора");
 
