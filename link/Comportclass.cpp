@@ -27,6 +27,7 @@ constexpr qint64 kMsPerDay = 24LL * 3600 * 1000;
 constexpr int kMaxPayload = 255;
 
 const QString kPortLostText = QStringLiteral("COM-порт отключен. Проверьте оборудование, перезапустите программу.");
+const QString kNoAccessText = QStringLiteral("нет доступа к порту: добавьте пользователя в группу dialout и войдите заново");
 const QString kWarning = QStringLiteral("Предупреждение");
 const QString kError = QStringLiteral("Ошибка");
 
@@ -93,6 +94,13 @@ int TComPortClass::OpenPort()
 
     QString reason;
     if (!line_.open(*settings, &reason)) {
+        // Missing rights are no broken hardware: say how to get them and keep the program
+        // running, so another port can be chosen.
+        if (line_.openDenied()) {
+            lastPortError_ = kNoAccessText;
+            messenger_.error(kNoAccessText, kError);
+            return -1;
+        }
         PortLost(reason);
         return -1;
     }

@@ -26,13 +26,19 @@ QString DemoLine::SimulatorPath()
     const QString env = qEnvironmentVariable("ZELT_SIM");
     if (!env.isEmpty())
         return env;
-    const QString near = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sim/zelt-sim"));
-    if (QFileInfo(near).isExecutable())
-        return QDir::cleanPath(near);
+    return SimulatorPath(QCoreApplication::applicationDirPath());
+}
+
+QString DemoLine::SimulatorPath(const QString &programDir)
+{
+    const QDir dir(programDir);
+    for (const QString &candidate : {dir.filePath(QStringLiteral("zelt-sim")), dir.filePath(QStringLiteral("../sim/zelt-sim"))})
+        if (QFileInfo(candidate).isExecutable() && !QFileInfo(candidate).isDir())
+            return QDir::cleanPath(candidate);
 #ifdef ZELT_SIM_BUILT
     return QStringLiteral(ZELT_SIM_BUILT);
 #else
-    return near;
+    return dir.filePath(QStringLiteral("zelt-sim"));
 #endif
 }
 
@@ -41,10 +47,18 @@ QString DemoLine::LinePath()
     const QString env = qEnvironmentVariable("ZELT_DEMO_LINE");
     if (!env.isEmpty())
         return env;
+    return LinePath(QCoreApplication::applicationDirPath());
+}
+
+QString DemoLine::LinePath(const QString &programDir)
+{
+    const QString installed = QDir(programDir).filePath(QStringLiteral("../share/zelt-service/demo-line.json"));
+    if (QFileInfo(installed).isFile())
+        return QDir::cleanPath(installed);
 #ifdef ZELT_DEMO_LINE_FILE
     return QStringLiteral(ZELT_DEMO_LINE_FILE);
 #else
-    return QString();
+    return QDir::cleanPath(installed);
 #endif
 }
 

@@ -274,6 +274,11 @@ void TForm1::buildMenuAndActions()
     Parol = MainMenu1->addMenu(QStringLiteral("         Пароль"));
     Parol->setObjectName(QStringLiteral("Parol"));
     Parol->addAction(AParol);
+    AAbout = action(QStringLiteral("AAbout"), QStringLiteral("Справка"), QStringLiteral("О программе"), {}, {});
+    connect(AAbout, &QAction::triggered, this, [this] { userCommand([this] { AboutClick(); }); });
+    NHelp = MainMenu1->addMenu(QStringLiteral("Справка"));
+    NHelp->setObjectName(QStringLiteral("NHelp"));
+    NHelp->addAction(AAbout);
 }
 
 void TForm1::buildModulePanels()
