@@ -2,14 +2,15 @@
 
 #include "Obr_zelt.h"
 #include "ZeltVersion.h"
+#include <QCoreApplication>
 
 namespace zelt::ui {
 
 void TForm1::AboutClick()
 {
-    const QString text = QStringLiteral("Сервисная программа ZELT-3\nВерсия %1\n\nQt %2")
+    const QString text = QCoreApplication::translate("mainwindow", "Сервисная программа ZELT-3\nВерсия %1\n\nQt %2")
                              .arg(QString::fromUtf8(zelt::versionText()), QString::fromLatin1(qVersion()));
-    Ctx.msg->show({text, QStringLiteral("О программе"), link::MsgIcon::Information, link::MsgButtons::Ok,
+    Ctx.msg->show({text, QCoreApplication::translate("mainwindow", "О программе"), link::MsgIcon::Information, link::MsgButtons::Ok,
                    link::MsgAnswer::Ok});
 }
 

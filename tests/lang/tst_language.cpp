@@ -1,12 +1,18 @@
 // The language of the program: which one is chosen, and what the standard dialogs then say.
 
 #include "Language.h"
+#include "QtSeams.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+using zelt::link::MsgAnswer;
+using zelt::link::MsgButtons;
+using zelt::link::MsgIcon;
 
 using namespace zelt::lang;
 
@@ -88,11 +94,12 @@ void TestLanguage::choiceIsKept()
 void TestLanguage::standardButtonsSpeakTheProgramsLanguage_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::addColumn<QStringList>("buttons"); // Retry, Cancel, Yes, No, OK
-    QTest::newRow("ru") << "ru" << QStringList{"Повтор", "Отмена", "Да", "Нет", "OK"};
-    QTest::newRow("en") << "en" << QStringList{"Retry", "Cancel", "Yes", "No", "OK"};
+    QTest::addColumn<QStringList>("buttons"); // of Retry/Cancel, Yes/No/Cancel and OK boxes
+    QTest::newRow("ru") << "ru" << QStringList{"Повтор", "Отмена", "Да", "Нет", "Отмена", "OK"};
+    QTest::newRow("en") << "en" << QStringList{"Retry", "Cancel", "Yes", "No", "Cancel", "OK"};
 }
 
+// The program's own message box (the seam every message goes through), as the user sees it.
 void TestLanguage::standardButtonsSpeakTheProgramsLanguage()
 {
     QFETCH(QString, language);
@@ -100,13 +107,23 @@ void TestLanguage::standardButtonsSpeakTheProgramsLanguage()
     Translations t;
     QString problem;
     QVERIFY2(t.install(*parseCode(language), &problem), qPrintable(problem));
-    QMessageBox box;
-    box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
-    const QList<QMessageBox::StandardButton> order{QMessageBox::Retry, QMessageBox::Cancel, QMessageBox::Yes,
-                                                   QMessageBox::No, QMessageBox::Ok};
+
+    zelt::dialogs::QtMessenger messenger;
     QStringList texts;
-    for (auto b : order)
-        texts << box.button(b)->text().remove(u'&');
+    for (auto kind : {MsgButtons::RetryCancel, MsgButtons::YesNoCancel, MsgButtons::Ok}) {
+        QTimer::singleShot(0, this, [&texts] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton *b : box->buttons()) // in the order the box lays them out
+                if (box->buttonRole(b) != QMessageBox::RejectRole || box->buttons().size() == 1)
+                    texts << b->text().remove(u'&');
+            for (QAbstractButton *b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::RejectRole)
+                    texts << b->text().remove(u'&');
+            box->done(0);
+        });
+        messenger.show({QStringLiteral("?"), QStringLiteral("?"), MsgIcon::Question, kind, MsgAnswer::Ok});
+    }
     QCOMPARE(texts, buttons);
 }
 
