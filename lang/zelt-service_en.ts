@@ -441,7 +441,7 @@ The device number is not changed</translation>
     </message>
     <message>
         <source>корневая</source>
-        <translation>square root</translation>
+        <translation>root</translation>
     </message>
     <message>
         <source>20-100 кПа</source>
@@ -626,7 +626,7 @@ to transmit</translation>
     </message>
     <message>
         <source>Введите пароль и нажмите  &lt;ENTER&gt;</source>
-        <translation>Enter the password and press  &lt;ENTER&gt;</translation>
+        <translation>Password, then  &lt;ENTER&gt;</translation>
     </message>
     <message>
         <source>Введите пароль и нажмите &lt;Enter&gt;</source>
@@ -738,7 +738,7 @@ of the end of the scale?</translation>
     </message>
     <message>
         <source>    №     входа</source>
-        <translation>    Input     no.</translation>
+        <translation>   No.</translation>
     </message>
     <message>
         <source>технолог. позиция</source>
@@ -766,7 +766,7 @@ of the end of the scale?</translation>
     </message>
     <message>
         <source>  тип уставки</source>
-        <translation>  setpoint type</translation>
+        <translation>  SP type</translation>
     </message>
     <message>
         <source>уставка 1</source>
