@@ -4,6 +4,7 @@
 
 #include "Fixture.h"
 #include "Language.h"
+#include "ZeltVersion.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -67,6 +68,7 @@ class TestEnglishWindows : public QObject {
 private slots:
     void windowsSpeakTheChosenLanguage_data();
     void windowsSpeakTheChosenLanguage();
+    void aboutBoxShowsTheVersion();
 };
 
 void TestEnglishWindows::windowsSpeakTheChosenLanguage_data()
@@ -122,6 +124,20 @@ void TestEnglishWindows::windowsSpeakTheChosenLanguage()
     QCOMPARE(f.runner.shown.size(), 5);
     QCOMPARE(seen, expected);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral("\n"))));
+}
+
+// "Справка → О программе" shows the same version as --version, from the one place it is kept.
+void TestEnglishWindows::aboutBoxShowsTheVersion()
+{
+    test::Fixture f;
+    QAction *about = f.form->findChild<QAction *>(QStringLiteral("AAbout"));
+    QVERIFY(about);
+    QCOMPARE(about->text(), QStringLiteral("О программе"));
+    about->trigger();
+    QCOMPARE(f.msg.shown.size(), 1);
+    QCOMPARE(f.msg.shown.first().caption, QStringLiteral("О программе"));
+    QVERIFY2(f.msg.shown.first().text.contains(QStringLiteral("Версия ") + QString::fromUtf8(versionText())),
+             qPrintable(f.msg.shown.first().text));
 }
 
 QTEST_MAIN(TestEnglishWindows)

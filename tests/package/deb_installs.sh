@@ -45,7 +45,9 @@ outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 "$root/usr/bin/zelt-cli" --help | grep -q "Usage: zelt-cli" || { echo "FAIL: zelt-cli --help"; exit 1; }
 "$root/usr/bin/zelt-cli" --version | grep -q "^zelt-cli $version" || { echo "FAIL: zelt-cli --version"; exit 1; }
 "$root/usr/bin/zelt-service" --version | grep -q "^zelt-service $version" || { echo "FAIL: zelt-service --version"; exit 1; }
-man -l "$root/usr/share/man/man1/zelt-cli.1.gz" 2>/dev/null | grep -q "write-config" || { echo "FAIL: manual page"; exit 1; }
+for prog in zelt-service zelt-cli zelt-sim; do
+  zcat "$root/usr/share/man/man1/$prog.1.gz" | grep -q "^\.TH \"$prog\" \"1\"" || { echo "FAIL: manual page of $prog"; exit 1; }
+done
 
 # The installed simulator serves the installed demo line; zelt-cli reads device 1 from it.
 "$root/usr/bin/zelt-sim" --no-pace "$root/usr/share/zelt-service/demo-line.json" >"$work/sim.out" &
