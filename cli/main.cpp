@@ -16,7 +16,8 @@ void printUsage(FILE *to)
     QString text = QStringLiteral("Usage: zelt-cli COMMAND [OPTIONS]\n"
                                   "       zelt-cli COMMAND --help\n"
                                   "       zelt-cli --version\n\n"
-                                  "Every command takes --lang ru|en (the language of the messages).\n\nCommands:\n");
+                                  "Every command takes --lang ru|en (the language of the messages; --json output\n"
+                                  "keeps the Russian texts, for the programs that read it).\n\nCommands:\n");
     for (const Command &c : commands())
         text += QStringLiteral("  %1  %2\n").arg(c.name, -12).arg(c.summary);
     std::fputs(text.toLocal8Bit().constData(), to);
@@ -35,8 +36,11 @@ int main(int argc, char **argv)
         err(QStringLiteral("zelt-cli: --lang takes ru or en, not %1").arg(badLang));
         return kExitUsage;
     }
+    // --json output is for programs and files: its texts (states, type lines) stay the
+    // program's Russian ones whatever language the user reads.
+    const bool json = args.contains(QStringLiteral("--json"));
     zelt::lang::Translations translations;
-    zelt::lang::setUp(lang, false, translations);
+    zelt::lang::setUp(json ? std::optional(zelt::lang::Language::Russian) : lang, false, translations);
 
     const QString name = args.value(1);
     if (name == QStringLiteral("--version")) {
