@@ -150,6 +150,7 @@ int main(int argc, char **argv)
     if (n > 0) {
         ::setenv("DISPLAY", (QByteArray(":") + display).constData(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("QT_XCB_GL_INTEGRATION", "none", 1); // widgets only: no GL driver loaded
         QApplication app(argc, argv);
         TestCloseDuringRead t;
         rc = QTest::qExec(&t, argc, argv);
