@@ -2,7 +2,7 @@
 
 #include "DemoLine.h"
 #include "Obr_zelt.h"
-#include "QSerialLine.h"
+#include "NamedLine.h"
 #include "QtSeams.h"
 #include "SystemPortList.h"
 
@@ -63,7 +63,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("zelt-service"));
     QApplication::setOrganizationName(QString());
 
-    zelt::link::QSerialLine line;
+    zelt::link::NamedLine line; // a serial port, or a serial server by tcp://HOST:PORT
     zelt::link::RealClock clock;
     zelt::dialogs::QtMessenger messenger;
     zelt::dialogs::QtFileDialogs files;

@@ -72,6 +72,7 @@ public:
     void SaveFileClick();                  // F2
     void CreatFileClick();
     void OutPortClick();                   // F10: write a configuration
+    void ScanClick();                      // "Поиск устройств": scan the line, read the chosen device
 
     // ---- helpers for the commands ---------------------------------------------------
     // If the polling timer runs, BtnPuskTimerClick (stops it, ErrReports back to 1).
@@ -118,6 +119,7 @@ public:
     QAction *AInPort = nullptr;
     QAction *AOutPort = nullptr;
     QAction *APort = nullptr;
+    QAction *AScan = nullptr;
     QAction *AParol = nullptr;
     QToolBar *ToolBar1 = nullptr;
     QLabel *LabelNu = nullptr;

@@ -104,6 +104,9 @@ public:
 
     // ---- faults
     QString openError;  // open() fails with this reason while set
+    // open() fails with the reason this gives for the settings (empty: accepted), as a
+    // pseudo-terminal refuses parity.
+    std::function<QString(const link::LineSettings &)> refuse;
     QString purgeError; // the next purge fails (one-shot)
     QString writeError; // the next write fails (one-shot)
     QString readError;  // the next read fails (one-shot)
@@ -158,7 +161,9 @@ public:
     {
         ++opens;
         settings = s;
-        const QString reason = !unplugged_.isEmpty() ? unplugged_ : openError;
+        QString reason = !unplugged_.isEmpty() ? unplugged_ : openError;
+        if (reason.isEmpty() && refuse)
+            reason = refuse(s);
         if (!reason.isEmpty()) {
             set(error, reason);
             open_ = false;
