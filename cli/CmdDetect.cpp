@@ -44,7 +44,7 @@ int run(const QStringList &args)
             err(QStringLiteral("%1: порт не принимает этот формат (%2)").arg(s.format.text(), s.reason));
             break;
         case scan::LineDetector::Step::Kind::FormatDone:
-            err(QStringLiteral("%1: нет ответа").arg(s.format.text()));
+            err(QStringLiteral("%1: %2").arg(s.format.text(), s.noise ? QStringLiteral("только помехи") : QStringLiteral("нет ответа")));
             break;
         case scan::LineDetector::Step::Kind::PortFailed:
             err(QStringLiteral("zelt-cli detect: %1: %2").arg(portName, s.reason));

@@ -26,7 +26,7 @@ int run(const QStringList &args)
     addPortOptions(parser);
     parser.addOptions({
         {{QStringLiteral("answer-ms"), QStringLiteral("answer-timeout")},
-         QStringLiteral("How long to wait for an answer to start, ms (default: the wire time of the request and\n"
+         QStringLiteral("How long to wait for an answer to start, ms (default: the wire time of the request and "
                         "the identify answer at the baud rate + %1 ms).").arg(scan::kDefaultMarginMs),
          QStringLiteral("ms")},
         {QStringLiteral("attempts"), QStringLiteral("Identifies per number (default 1)."), QStringLiteral("n"),

@@ -39,8 +39,9 @@ private:
 
 TcpLine::TcpLine()
 {
-    QObject::connect(&socket_, &QAbstractSocket::errorOccurred, &socket_, [this](QAbstractSocket::SocketError) {
-        if (failure_.isEmpty())
+    QObject::connect(&socket_, &QAbstractSocket::errorOccurred, &socket_, [this](QAbstractSocket::SocketError e) {
+        // A wait that found nothing is no failure of the connection.
+        if (e != QAbstractSocket::SocketTimeoutError && failure_.isEmpty())
             failure_ = QStringLiteral("соединение с %1:%2: %3").arg(host_).arg(port_).arg(socket_.errorString());
     });
     QObject::connect(&socket_, &QAbstractSocket::disconnected, &socket_, [this] {
@@ -137,14 +138,16 @@ bool TcpLine::connected(QString *error)
 
 bool TcpLine::purge(QString *error)
 {
-    if (!usable(error) || !connected(error))
+    // Nothing to discard on a connection that is not there yet or has gone: the write that
+    // follows makes it, and its failure is the transaction's port error (a failed purge
+    // would mean a port that is gone for good).
+    if (!usable(error))
         return false;
+    if (socket_.state() != QAbstractSocket::ConnectedState || !failure_.isEmpty())
+        return true;
     socket_.readAll();
     while (failure_.isEmpty() && socket_.waitForReadyRead(0))
         socket_.readAll();
-    // The server went away since the last transaction: one fresh connection.
-    if (!failure_.isEmpty() && !connected(error))
-        return false;
     return true;
 }
 

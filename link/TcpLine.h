@@ -2,9 +2,9 @@
 // A line behind an Ethernet serial server in raw TCP mode ("tcp://HOST:PORT"): the bytes of
 // the RS-485 line travel unchanged over one TCP connection. Speed and format are the
 // server's business, so the settings given to open() are not used. The connection is made
-// at the first transaction, not while a dialog is confirmed, and made again at the next
+// by the first write, not while a dialog is confirmed, and made again at the next
 // transaction after the server dropped it; a refused or dropped connection is a port error
-// of that transaction. Waits run a local event loop that excludes user input, as on
+// (status 257) of that transaction, never a lost port that would end the program. Waits run a local event loop that excludes user input, as on
 // QSerialLine.
 
 #include "SerialLine.h"

@@ -72,6 +72,7 @@ LineDetector::Step LineDetector::step()
     s.format = f;
     auto nextFormat = [this] {
         opened_ = false;
+        noise_ = false;
         number_ = kFirstNumber;
         if (++format_ >= formats_.size()) {
             port_.ClosePort();
@@ -113,8 +114,10 @@ LineDetector::Step LineDetector::step()
         result_ = f;
         return s;
     }
+    noise_ = noise_ || s.entry.kind != ScanEntry::Kind::Silent;
     if (number_ > kLastNumber) {
         s.kind = Step::Kind::FormatDone;
+        s.noise = noise_;
         nextFormat();
     }
     return s;

@@ -29,6 +29,7 @@ public:
         LineFormat format;
         int number = 0;
         QString reason;      // Refused, PortFailed
+        bool noise = false;  // FormatDone: something answered, but nothing valid
         ScanEntry entry;     // Found
     };
 
@@ -56,6 +57,7 @@ private:
     int format_ = 0;
     int number_ = kFirstNumber;
     bool opened_ = false;
+    bool noise_ = false;
     int position_ = 0;
     bool done_ = false;
     bool found_ = false;

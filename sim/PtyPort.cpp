@@ -115,7 +115,7 @@ bool PtyPort::settingsMatch() const
         return false;
     if (lineStopBits > 0 && ((t.c_cflag & CSTOPB) ? 2 : 1) != lineStopBits)
         return false;
-    return true;
+    return (t.c_cflag & PARENB) == 0; // the line itself runs without parity
 }
 
 int PtyPort::baudRate() const

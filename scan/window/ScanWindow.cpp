@@ -234,7 +234,8 @@ void ScanWindow::detectStep()
         Journal->appendPlainText(QStringLiteral("%1: порт не принимает этот формат").arg(s.format.text()));
         break;
     case LineDetector::Step::Kind::FormatDone:
-        Journal->appendPlainText(QStringLiteral("%1: нет ответа").arg(s.format.text()));
+        Journal->appendPlainText(QStringLiteral("%1: %2").arg(s.format.text(), s.noise ? QStringLiteral("только помехи")
+                                                                                         : QStringLiteral("нет ответа")));
         break;
     case LineDetector::Step::Kind::PortFailed:
         Journal->appendPlainText(QStringLiteral("Ошибка порта: %1").arg(s.reason));

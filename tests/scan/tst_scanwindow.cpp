@@ -6,6 +6,8 @@
 #include "ScanWindow.h"
 
 #include <QComboBox>
+#include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -64,19 +66,25 @@ void TestScanWindow::stopEndsTheScanBetweenTwoNumbers()
     Fixture f;
     f.runner.steps.push_back([&](QDialog &d) {
         auto &w = static_cast<scan::ScanWindow &>(d);
+        // The engineer presses Stop while the third number is being asked.
+        f.line.responder = [&](const QByteArray &req) {
+            if (f.line.framesOf(0x11).size() == 3)
+                QTimer::singleShot(0, w.Stop, [&w] { QTest::mouseClick(w.Stop, Qt::LeftButton); });
+            return f.device.respond(req);
+        };
         w.StartClick();
-        QTRY_VERIFY_WITH_TIMEOUT(w.Progress->value() >= 3, 30000);
-        QTest::mouseClick(w.Stop, Qt::LeftButton);
-        QVERIFY(!w.Running());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Running(), 30000);
         const int asked = int(f.line.framesOf(0x11).size());
+        QVERIFY2(asked >= 3 && asked <= 4, qPrintable(QString::number(asked)));
         QTest::qWait(50);
         QCOMPARE(int(f.line.framesOf(0x11).size()), asked);
-        QVERIFY(asked < 31);
         QVERIFY(w.Start->isEnabled());
+        QVERIFY(!w.Stop->isEnabled());
         d.reject();
     });
     f.form->ScanClick();
     QCOMPARE(f.form->Port().GetPovt1(), 5);
+    QCOMPARE(f.form->Port().GetRetryPause(), 300);
     QCOMPARE(f.line.framesOf(0x44).size(), 0);
 }
 
