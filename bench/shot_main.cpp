@@ -114,8 +114,11 @@ public:
             }
             if (scanWindow->Found->rowCount() > 0) {
                 const QRect cell = scanWindow->Found->visualItemRect(scanWindow->Found->item(0, 1));
+                QTest::mouseClick(scanWindow->Found->viewport(), Qt::LeftButton, {}, cell.center());
                 QTest::mouseDClick(scanWindow->Found->viewport(), Qt::LeftButton, {}, cell.center());
             }
+            std::fprintf(stderr, "shot_main: scan window closed with %d, number %d\n", scanWindow->result(),
+                         scanWindow->ChosenNumber());
             if (scanWindow->isVisible())
                 scanWindow->done(dialogs::kResultCancel);
             scanWindow->hide();

@@ -41,7 +41,7 @@ ScanWindow::ScanWindow(dialogs::AppContext &ctx, QWidget *parent) : QDialog(pare
 {
     setObjectName(QStringLiteral("ScanWindow"));
     setWindowTitle(kCaption);
-    resize(560, 460);
+    resize(660, 460);
 
     From = numberBox(this, QStringLiteral("From"), kFirstNumber);
     To = numberBox(this, QStringLiteral("To"), kLastNumber);

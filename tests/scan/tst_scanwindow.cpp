@@ -1,6 +1,7 @@
 // The window "Поиск устройств" in the main window, on the scripted line: the scan lists what
-// it finds as it goes, the chosen number is selected and read, the polling timer is stopped,
-// Stop is heard between two numbers, and found line settings reach the port dialog.
+// it finds as it goes, the number chosen with Enter or a double-click is selected and read,
+// the polling timer is stopped, Stop is heard between two numbers, and found line settings
+// reach the port dialog.
 
 #include "Fixture.h"
 #include "ScanWindow.h"
@@ -80,12 +81,18 @@ void TestScanWindow::stopEndsTheScanBetweenTwoNumbers()
         QCOMPARE(int(f.line.framesOf(0x11).size()), asked);
         QVERIFY(w.Start->isEnabled());
         QVERIFY(!w.Stop->isEnabled());
-        d.reject();
+        // Number 1 was found before the Stop; a double-click on it chooses it.
+        QCOMPARE(w.Found->rowCount(), 1);
+        QCOMPARE(f.line.framesOf(0x44).size(), 0);
+        const QPoint at = w.Found->visualItemRect(w.Found->item(0, 1)).center();
+        QTest::mouseClick(w.Found->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w.Found->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(w.ChosenNumber(), 1);
     });
     f.form->ScanClick();
     QCOMPARE(f.form->Port().GetPovt1(), 5);
     QCOMPARE(f.form->Port().GetRetryPause(), 300);
-    QCOMPARE(f.line.framesOf(0x44).size(), 0);
+    QVERIFY(f.line.framesOf(0x44).size() > 0); // device 1 was read
 }
 
 void TestScanWindow::detectedSettingsAreAppliedOnConsent()
