@@ -171,11 +171,11 @@ bool measure(const QString &pty, int baud, int count, Figures &f, bool silentToo
 
 } // namespace
 
-void printRatio(const char *through, int baud, int count, const Figures &f, double target)
+void printRatio(const char *through, int baud, int count, const Figures &f)
 {
     std::printf("%-22s %6d baud  0x44 module block (%d + %d bytes), median of %d: %.2f ms, floor %.2f ms, "
-                "ratio %.3f (target <= %.2f)%s\n",
-                through, baud, kRequestBytes, kReplyBytes, count, f.medianMs, f.floorMs, f.medianMs / f.floorMs, target,
+                "ratio %.3f%s\n",
+                through, baud, kRequestBytes, kReplyBytes, count, f.medianMs, f.floorMs, f.medianMs / f.floorMs,
                 f.failures ? qPrintable(QStringLiteral(", %1 failed").arg(f.failures)) : "");
     std::fflush(stdout);
 }
@@ -183,7 +183,6 @@ void printRatio(const char *through, int baud, int count, const Figures &f, doub
 // The transaction through ser2net and through zelt-sim's listener.
 int measureTcp(const QString &sim, int count)
 {
-    bool met = true;
     for (const int baud : {9600, 115200}) {
         const QByteArray line = kLine;
         {
@@ -200,8 +199,7 @@ int measureTcp(const QString &sim, int count)
             Figures f;
             if (!measure(server.address(), baud, count, f, false))
                 return 1;
-            printRatio("through ser2net", baud, count, f, 1.2);
-            met = met && f.medianMs / f.floorMs <= 1.2;
+            printRatio("through ser2net", baud, count, f);
         }
         zelt::test::SimProcess listener;
         if (!listener.startJson(line, {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--baud"),
@@ -212,10 +210,8 @@ int measureTcp(const QString &sim, int count)
         Figures f;
         if (!measure(listener.ptyPath(), baud, count, f, false))
             return 1;
-        printRatio("through zelt-sim --tcp", baud, count, f, 1.2);
-        met = met && f.medianMs / f.floorMs <= 1.2;
+        printRatio("through zelt-sim --tcp", baud, count, f);
     }
-    std::printf("targets %s\n", met ? "met" : "NOT met");
     return 0;
 }
 

@@ -92,7 +92,10 @@ private:
                                "    accepter: tcp,127.0.0.1,%1\n"
                                "    connector: serialdev,%2,%3,local\n"
                                "    options:\n"
-                               "      kickolduser: true\n")
+                               "      kickolduser: true\n"
+                               // Pass bytes on as they come rather than gathering them for up to
+                               // 20 ms, as a serial server set for Modbus RTU would.
+                               "      chardelay: false\n")
                     .arg(tcpPort)
                     .arg(device, format)
                     .toUtf8());
