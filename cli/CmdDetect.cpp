@@ -6,6 +6,8 @@
 #include "LinkSession.h"
 #include "TcpLine.h"
 
+#include <QCoreApplication>
+
 namespace zelt::cli {
 namespace {
 
@@ -44,7 +46,7 @@ int run(const QStringList &args)
             err(QStringLiteral("%1: порт не принимает этот формат (%2)").arg(s.format.text(), s.reason));
             break;
         case scan::LineDetector::Step::Kind::FormatDone:
-            err(QStringLiteral("%1: %2").arg(s.format.text(), s.noise ? QStringLiteral("только помехи") : QStringLiteral("нет ответа")));
+            err(QStringLiteral("%1: %2").arg(s.format.text(), s.noise ? QCoreApplication::translate("cli", "только помехи") : QCoreApplication::translate("cli", "нет ответа")));
             break;
         case scan::LineDetector::Step::Kind::PortFailed:
             err(QStringLiteral("zelt-cli detect: %1: %2").arg(portName, s.reason));
@@ -59,7 +61,7 @@ int run(const QStringList &args)
     port.ClosePort();
     if (!detector.found()) {
         session.messenger().warning(
-            QStringLiteral("На линии %1 не ответило ни одно устройство ни при одной настройке").arg(portName));
+            QCoreApplication::translate("cli", "На линии %1 не ответило ни одно устройство ни при одной настройке").arg(portName));
         return kExitFailed;
     }
     const scan::LineFormat f = detector.result();

@@ -6,6 +6,7 @@
 #include "LineScanner.h"
 #include "LinkSession.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 namespace zelt::cli {
@@ -81,7 +82,7 @@ int run(const QStringList &args)
                 // A late answer of another number; the address tells whose it is.
                 if (!so.thorough || scanner.secondPass())
                     session.messenger().warning(
-                        QStringLiteral("на запрос устройству %1 ответило устройство %2").arg(e.number).arg(e.code));
+                        QCoreApplication::translate("cli", "на запрос устройству %1 ответило устройство %2").arg(e.number).arg(e.code));
                 troubled = troubled || !so.thorough;
                 break;
             default:
@@ -95,7 +96,7 @@ int run(const QStringList &args)
     if (parser.isSet(QStringLiteral("time")))
         err(QStringLiteral("scan: %1 ms").arg(clock.elapsed()));
     if (found == 0) {
-        session.messenger().warning(QStringLiteral("На линии %1 не ответило ни одно устройство").arg(o.port));
+        session.messenger().warning(QCoreApplication::translate("cli", "На линии %1 не ответило ни одно устройство").arg(o.port));
         return kExitFailed;
     }
     return troubled ? kExitFailed : kExitOk;

@@ -22,6 +22,7 @@ public:
         serial_.close();
         tcp_.close();
     }
+    bool openDenied() const override { return current_->openDenied(); }
     bool isOpen() const override { return current_->isOpen(); }
     bool purge(QString *error) override { return current_->purge(error); }
     bool write(const std::uint8_t *data, int count, QString *error) override

@@ -73,6 +73,7 @@ public:
     void CreatFileClick();
     void OutPortClick();                   // F10: write a configuration
     void ScanClick();                      // "Поиск устройств": scan the line, read the chosen device
+    void AboutClick();                     // "О программе": name and version
 
     // ---- helpers for the commands ---------------------------------------------------
     // If the polling timer runs, BtnPuskTimerClick (stops it, ErrReports back to 1).
@@ -113,6 +114,7 @@ public:
     QMenu *N2 = nullptr;      // "Файл"
     QMenu *N2Port = nullptr;  // "Порт"
     QMenu *Parol = nullptr;   // "Пароль"
+    QMenu *NHelp = nullptr;   // "Справка"
     QAction *ACreatFile = nullptr;
     QAction *AOpenFile = nullptr;
     QAction *ASaveFile = nullptr;
@@ -121,6 +123,7 @@ public:
     QAction *APort = nullptr;
     QAction *AScan = nullptr;
     QAction *AParol = nullptr;
+    QAction *AAbout = nullptr;
     QToolBar *ToolBar1 = nullptr;
     QLabel *LabelNu = nullptr;
     QComboBox *CBoxUstr = nullptr;

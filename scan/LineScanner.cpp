@@ -3,6 +3,7 @@
 #include "DisplayTexts.h"
 #include "Progzeltclass.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -30,8 +31,8 @@ QString ScanEntry::kindText() const
 {
     switch (kind) {
     case Kind::Zelt: return QStringLiteral("ZELT-3");
-    case Kind::Foreign: return QStringLiteral("не ZELT (код %1)").arg(code);
-    case Kind::Unknown: return QStringLiteral("не определен тип прибора");
+    case Kind::Foreign: return QCoreApplication::translate("cli", "не ZELT (код %1)").arg(code);
+    case Kind::Unknown: return QCoreApplication::translate("cli", "не определен тип прибора");
     default: return QString();
     }
 }
@@ -46,10 +47,10 @@ QString ScanEntry::modulesText() const
         if (t == 0)
             continue;
         const QString name = db::moduleTypeString(t);
-        present << QStringLiteral("%1 %2").arg(m + 1).arg(name.isEmpty() ? QStringLiteral("тип %1").arg(t)
+        present << QStringLiteral("%1 %2").arg(m + 1).arg(name.isEmpty() ? QCoreApplication::translate("cli", "тип %1").arg(t)
                                                                          : name.section(u' ', 0, 0));
     }
-    return present.isEmpty() ? QStringLiteral("модулей нет") : present.join(QStringLiteral("  "));
+    return present.isEmpty() ? QCoreApplication::translate("cli", "модулей нет") : present.join(QStringLiteral("  "));
 }
 
 ScanEntry identify(link::TComPortClass &port, int number)

@@ -107,6 +107,7 @@ public:
     // open() fails with the reason this gives for the settings (empty: accepted), as a
     // pseudo-terminal refuses parity.
     std::function<QString(const link::LineSettings &)> refuse;
+    bool denied = false; // with openError: the failure is for lack of rights
     QString purgeError; // the next purge fails (one-shot)
     QString writeError; // the next write fails (one-shot)
     QString readError;  // the next read fails (one-shot)
@@ -179,6 +180,7 @@ public:
         rx_.clear();
     }
     bool isOpen() const override { return open_; }
+    bool openDenied() const override { return denied && !openError.isEmpty(); }
     bool purge(QString *error) override
     {
         ++purges;
