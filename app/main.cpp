@@ -3,7 +3,7 @@
 #include "DemoLine.h"
 #include "Language.h"
 #include "Obr_zelt.h"
-#include "QSerialLine.h"
+#include "NamedLine.h"
 #include "QtSeams.h"
 #include "SystemPortList.h"
 #include "ZeltVersion.h"
@@ -84,7 +84,7 @@ int main(int argc, char **argv)
     zelt::lang::setUp(lang, true, translations);
     QApplication::setOrganizationName(QString());
 
-    zelt::link::QSerialLine line;
+    zelt::link::NamedLine line; // a serial port, or a serial server by tcp://HOST:PORT
     zelt::link::RealClock clock;
     zelt::dialogs::QtMessenger messenger;
     zelt::dialogs::QtFileDialogs files;

@@ -4,11 +4,16 @@
 //    bytes need on a real wire plus the transmit delay: (request + reply) x 11 bits / baud + TxDelay;
 //  - the CPU time of this process divided by the wall time while a transaction waits on a silent
 //    device (5 header attempts).
-// Usage: bench_link [--sim PATH] [--count N]   (zelt-sim: --sim, else $ZELT_SIM, else ../sim/zelt-sim)
+// With --tcp, the same 0x44 transaction through a TCP serial server instead: Debian's ser2net
+// bridging a loopback port to zelt-sim's pty, and zelt-sim's own TCP listener (paced at the
+// same baud rate); the floor is the serial wire time behind the server plus the transmit delay.
+// Usage: bench_link [--tcp] [--sim PATH] [--count N]   (zelt-sim: --sim, else $ZELT_SIM, else ../sim/zelt-sim)
 
 #include "Clock.h"
 #include "Comportclass.h"
-#include "QSerialLine.h"
+#include "NamedLine.h"
+#include "Ser2netProcess.h"
+#include "SimProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,9 +117,9 @@ struct Figures {
     int failures = 0;
 };
 
-bool measure(const QString &pty, int baud, int count, Figures &f)
+bool measure(const QString &pty, int baud, int count, Figures &f, bool silentToo = true)
 {
-    QSerialLine line;
+    NamedLine line;
     RealClock clock;
     PrintingMessenger messenger;
     TComPortClass port(line, clock, messenger);
@@ -148,6 +153,10 @@ bool measure(const QString &pty, int baud, int count, Figures &f)
     f.medianMs = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
     f.floorMs = (kRequestBytes + kReplyBytes) * 11.0 * 1000.0 / baud + kTxDelayMs;
 
+    if (!silentToo) {
+        port.ClosePort();
+        return true;
+    }
     // Device 5 is not on the line: 5 header attempts of TxDelay + 1300 ms + 300 ms.
     const double cpu0 = cpuSeconds();
     t.start();
@@ -162,6 +171,50 @@ bool measure(const QString &pty, int baud, int count, Figures &f)
 
 } // namespace
 
+void printRatio(const char *through, int baud, int count, const Figures &f)
+{
+    std::printf("%-22s %6d baud  0x44 module block (%d + %d bytes), median of %d: %.2f ms, floor %.2f ms, "
+                "ratio %.3f%s\n",
+                through, baud, kRequestBytes, kReplyBytes, count, f.medianMs, f.floorMs, f.medianMs / f.floorMs,
+                f.failures ? qPrintable(QStringLiteral(", %1 failed").arg(f.failures)) : "");
+    std::fflush(stdout);
+}
+
+// The transaction through ser2net and through zelt-sim's listener.
+int measureTcp(const QString &sim, int count)
+{
+    for (const int baud : {9600, 115200}) {
+        const QByteArray line = kLine;
+        {
+            zelt::test::SimProcess pty;
+            if (!pty.startJson(line, {}, sim)) {
+                std::fprintf(stderr, "bench_link: %s\n", qPrintable(pty.errorString()));
+                return 1;
+            }
+            zelt::test::Ser2netProcess server;
+            if (!server.start(pty.ptyPath(), QStringLiteral("%1n82").arg(baud))) {
+                std::fprintf(stderr, "bench_link: %s\n", qPrintable(server.errorString()));
+                return 1;
+            }
+            Figures f;
+            if (!measure(server.address(), baud, count, f, false))
+                return 1;
+            printRatio("through ser2net", baud, count, f);
+        }
+        zelt::test::SimProcess listener;
+        if (!listener.startJson(line, {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--baud"),
+                                       QString::number(baud)}, sim)) {
+            std::fprintf(stderr, "bench_link: %s\n", qPrintable(listener.errorString()));
+            return 1;
+        }
+        Figures f;
+        if (!measure(listener.ptyPath(), baud, count, f, false))
+            return 1;
+        printRatio("through zelt-sim --tcp", baud, count, f);
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -170,6 +223,8 @@ int main(int argc, char **argv)
     const int ci = static_cast<int>(args.indexOf(QStringLiteral("--count")));
     if (ci >= 0 && ci + 1 < args.size())
         count = std::max(1, args.at(ci + 1).toInt());
+    if (args.contains(QStringLiteral("--tcp")))
+        return measureTcp(simulatorPath(args), count);
 
     bool met = true;
     for (const int baud : {9600, 115200}) {

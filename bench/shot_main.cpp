@@ -7,6 +7,9 @@
 //   --prog M: instead, press "Prg" of module M and save the programming dialog.
 //   --kalibr: then press "Калибровка", put input 1 into calibration mode and save the
 //             calibration window once a periodic read has shown it.
+//   --scan: instead, open "Порт → Поиск устройств", press "Начать", save the window as
+//           OUT with "-scan" before the extension once the scan is done, double-click the
+//           first device found and save the main window after it has read that device.
 //   --port-dialog: instead, open the COM port setup dialog and save it.
 //   --lang: the language of the windows, as the program's own option.
 
@@ -19,12 +22,15 @@
 #include "Prog_zelt.h"
 #include "QSerialLine.h"
 #include "QtSeams.h"
+#include "ScanWindow.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -46,6 +52,13 @@ public:
     void beep() override {}
 };
 
+void pause(int ms)
+{
+    QEventLoop wait;
+    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
 void saveGrab(QWidget &w, const QString &out)
 {
     // Let the last repaint land before grabbing.
@@ -65,6 +78,8 @@ public:
     QString progOut;
     QString portOut;
     bool kalibr = false;
+    QString scanOut;
+    bool root = false;
 
     int exec(QDialog &d) override
     {
@@ -95,6 +110,28 @@ public:
             saveGrab(*kal, out);
             kal->reject();
             kal->hide();
+        } else if (auto *scanWindow = qobject_cast<scan::ScanWindow *>(&d)) {
+            scanWindow->show();
+            pause(300);
+            QTest::mouseClick(scanWindow->Start, Qt::LeftButton);
+            while (scanWindow->Running())
+                pause(50);
+            saveGrab(*scanWindow, scanOut);
+            if (root) {
+                std::printf("window %llu\n", static_cast<unsigned long long>(scanWindow->winId()));
+                std::fflush(stdout);
+                pause(1500); // the caller grabs the screen now
+            }
+            if (scanWindow->Found->rowCount() > 0) {
+                const QRect cell = scanWindow->Found->visualItemRect(scanWindow->Found->item(0, 1));
+                QTest::mouseClick(scanWindow->Found->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseDClick(scanWindow->Found->viewport(), Qt::LeftButton, {}, cell.center());
+            }
+            std::fprintf(stderr, "shot_main: scan window closed with %d, number %d\n", scanWindow->result(),
+                         scanWindow->ChosenNumber());
+            if (scanWindow->isVisible())
+                scanWindow->done(dialogs::kResultCancel);
+            scanWindow->hide();
         } else {
             d.done(dialogs::kResultCancel);
         }
@@ -132,6 +169,12 @@ int main(int argc, char **argv)
     PrintingMessenger msg;
     dialogs::QtFileDialogs files;
     AutoRunner runner;
+    const bool scanning = app.arguments().contains(QStringLiteral("--scan"));
+    if (scanning) {
+        runner.scanOut = out;
+        runner.scanOut.replace(QStringLiteral(".png"), QStringLiteral("-scan.png"));
+        runner.root = root;
+    }
     if (prog > 0) {
         runner.progOut = out;
         runner.kalibr = app.arguments().contains(QStringLiteral("--kalibr"));
@@ -153,9 +196,13 @@ int main(int argc, char **argv)
             QApplication::quit();
             return;
         }
-        form.SelectDevice(device - 1);
-        form.Serv().NUstr = device - 1;
-        form.InPortClick();
+        if (scanning) {
+            form.ScanClick();
+        } else {
+            form.SelectDevice(device - 1);
+            form.Serv().NUstr = device - 1;
+            form.InPortClick();
+        }
         if (prog > 0) {
             form.Prog_ZELTClick(form.Prg(prog));
             QApplication::quit();

@@ -129,7 +129,7 @@ QString toHex(const std::uint8_t *bytes, int count)
 void addPortOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
-        {QStringLiteral("port"), QStringLiteral("Serial port: ttyUSB0, ttyS0, /dev/pts/3, COM3."), QStringLiteral("P")},
+        {QStringLiteral("port"), QStringLiteral("Serial port: ttyUSB0, ttyS0, /dev/pts/3, COM3, or a serial server tcp://HOST:PORT."), QStringLiteral("P")},
         {QStringLiteral("baud"), QStringLiteral("Baud rate (default 9600)."), QStringLiteral("rate"), QStringLiteral("9600")},
         {QStringLiteral("parity"), QStringLiteral("N, O or E (default N)."), QStringLiteral("p"), QStringLiteral("N")},
         {QStringLiteral("stop"), QStringLiteral("Stop bits, 1 or 2 (default 2)."), QStringLiteral("n"), QStringLiteral("2")},

@@ -1,50 +1,23 @@
 // zelt-cli scan: which numbers answer on the line, what kind of device each is and which
-// modules it carries. One identify per number with a short answer time-out: a device that is
-// there answers within tens of milliseconds, so a silent number costs little.
+// modules it carries. One identify per number, given up as soon as the wire time of the
+// request and the answer plus the device's turn-around has passed (see scan/LineScanner.h).
 
 #include "CliCommon.h"
+#include "LineScanner.h"
 #include "LinkSession.h"
-#include "Obrport.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace zelt::cli {
 namespace {
 
-constexpr int kFirstNumber = 1;
-constexpr int kLastNumber = 31;
-constexpr int kDefaultAnswerMs = 100;
-
-// "KORA-3" for the four known types, "тип 7" for any other.
-QString moduleName(int type)
+// One line of the list: number, kind and modules.
+QString describe(const scan::ScanEntry &e)
 {
-    const QString s = db::moduleTypeString(type);
-    return s.isEmpty() ? QCoreApplication::translate("cli", "тип %1").arg(type) : s.section(u' ', 0, 0);
-}
-
-// Kind and modules of an identify answer, as one line of the list. *understood is false for
-// an answer of neither known form (the kind stays undetermined).
-QString describe(int number, const link::ReplyBuffer &reply, bool *understood)
-{
-    db::TProgZELTClass zelt;
-    zelt.DecodeReply(0x11, reply.data(), static_cast<qsizetype>(reply.size()));
-    QString kind;
-    QString modules;
-    if (zelt.GetTipPribor() == db::IdentifiedZelt) {
-        kind = QStringLiteral("ZELT-3 ");
-        QStringList present;
-        for (int m = 0; m < db::ModuleCount; ++m)
-            if (const int t = zelt.GetTipModul(m))
-                present << QStringLiteral("%1 %2").arg(m + 1).arg(moduleName(t));
-        modules = present.isEmpty() ? QCoreApplication::translate("cli", "модулей нет") : present.join(QStringLiteral("  "));
-    } else if (zelt.GetTipPribor() != -1) {
-        kind = QCoreApplication::translate("cli", "не ZELT (код %1)").arg(zelt.GetTipPribor());
-    } else {
-        kind = QCoreApplication::translate("cli", "не определен тип прибора");
-    }
-    *understood = zelt.GetTipPribor() != -1;
-    QString line = QStringLiteral("%1  %2").arg(number, 2).arg(kind);
-    if (!modules.isEmpty())
-        line += QStringLiteral("  ") + modules;
+    QString line = QStringLiteral("%1  %2").arg(e.number, 2).arg(e.kindText());
+    if (e.kind == scan::ScanEntry::Kind::Zelt)
+        line += QStringLiteral("   ") + e.modulesText();
     return line;
 }
 
@@ -53,9 +26,17 @@ int run(const QStringList &args)
     QCommandLineParser parser;
     addPortOptions(parser);
     parser.addOptions({
-        {QStringLiteral("answer-timeout"),
-         QStringLiteral("How long to wait for the first byte of an answer, ms (default %1).").arg(kDefaultAnswerMs),
-         QStringLiteral("ms"), QString::number(kDefaultAnswerMs)},
+        {{QStringLiteral("answer-ms"), QStringLiteral("answer-timeout")},
+         QStringLiteral("How long to wait for an answer to start, ms (default: the wire time of the request and "
+                        "the identify answer at the baud rate + %1 ms).").arg(scan::kDefaultMarginMs),
+         QStringLiteral("ms")},
+        {QStringLiteral("attempts"), QStringLiteral("Identifies per number (default 1)."), QStringLiteral("n"),
+         QStringLiteral("1")},
+        {QStringLiteral("thorough"),
+         QStringLiteral("Ask the numbers that stayed silent once more with the usual time-outs (finds slow devices).")},
+        {QStringLiteral("from"), QStringLiteral("First number (default 1)."), QStringLiteral("n"), QStringLiteral("1")},
+        {QStringLiteral("to"), QStringLiteral("Last number (default 31)."), QStringLiteral("n"), QStringLiteral("31")},
+        {QStringLiteral("time"), QStringLiteral("Print how long the scan took on stderr.")},
     });
     if (!parseArgs(parser, args,
                    QStringLiteral("Identifies every device number 1..31 once and lists those that answer: number,\n"
@@ -64,54 +45,62 @@ int run(const QStringList &args)
                                   "answer was understood.")))
         return kExitOk;
     const PortOptions o = portOptions(parser);
-    const int answerMs =
-        parseInt(parser.value(QStringLiteral("answer-timeout")), QStringLiteral("answer-timeout"), 10, 1000);
+    scan::ScanOptions so;
+    if (parser.isSet(QStringLiteral("answer-ms")))
+        so.answerMs = parseInt(parser.value(QStringLiteral("answer-ms")), QStringLiteral("answer-ms"), 1, 5000);
+    so.attempts = parseInt(parser.value(QStringLiteral("attempts")), QStringLiteral("attempts"), 1, 10);
+    so.thorough = parser.isSet(QStringLiteral("thorough"));
+    so.first = parseInt(parser.value(QStringLiteral("from")), QStringLiteral("from"), 1, 31);
+    so.last = parseInt(parser.value(QStringLiteral("to")), QStringLiteral("to"), so.first, 31);
 
     LinkSession session;
     if (!session.open(o))
         return kExitFailed;
     link::TComPortClass &port = session.port();
-    port.SetPovt1(1);
-    port.SetPovt2(1);
-    port.SetAnswerTimeout(answerMs);
 
+    QElapsedTimer clock;
+    clock.start();
     int found = 0;
     bool troubled = false;
-    for (int n = kFirstNumber; n <= kLastNumber; ++n) {
-        link::ReplyBuffer reply{};
-        const int status = port.Exchange(n - 1, 0x11, {}, reply);
-        if (status == link::Status::NoAnswer)
-            continue;
-        if (status == link::Status::PortIoError || status == link::Status::PortNotOpen) {
-            port.ReportStatus(n - 1, status);
-            port.ClosePort();
-            return kExitFailed;
-        }
-        if (status != link::Status::Ok) {
-            // Something is there but its answer is garbled, or it answers with an exception.
-            port.ReportStatus(n - 1, status);
-            troubled = true;
-            continue;
-        }
-        if (reply[0] != n) {
-            // A late answer of another number; the address tells whose it is.
-            session.messenger().warning(
-                QCoreApplication::translate("cli", "на запрос устройству %1 ответило устройство %2").arg(n).arg(reply[0]));
-            troubled = true;
-            continue;
-        }
-        bool understood = false;
-        out(describe(n, reply, &understood));
-        ++found;
-        if (!understood) {
-            session.messenger().warning(
-                QStringLiteral("устройство %1 - не определен тип прибора (ответ на опрос с %2 байтами данных)")
-                    .arg(n)
-                    .arg(reply[2]));
-            troubled = true;
+    {
+        scan::LineScanner scanner(port, so, o.baud.toInt());
+        while (!scanner.done()) {
+            const scan::ScanEntry e = scanner.step();
+            switch (e.kind) {
+            case scan::ScanEntry::Kind::Silent:
+                break;
+            case scan::ScanEntry::Kind::PortFailed:
+                port.ReportStatus(e.number - 1, e.status);
+                port.ClosePort();
+                return kExitFailed;
+            case scan::ScanEntry::Kind::Trouble:
+                // Something is there but its answer is garbled, or it answers with an exception.
+                port.ReportStatus(e.number - 1, e.status);
+                troubled = true;
+                break;
+            case scan::ScanEntry::Kind::Late:
+                // A late answer of another number; the address tells whose it is.
+                if (!so.thorough || scanner.secondPass())
+                    session.messenger().warning(
+                        QCoreApplication::translate("cli", "на запрос устройству %1 ответило устройство %2").arg(e.number).arg(e.code));
+                troubled = troubled || !so.thorough;
+                break;
+            default:
+                out(describe(e));
+                ++found;
+                if (e.kind == scan::ScanEntry::Kind::Unknown) {
+                    // An answer of neither known form: listed, but the scan did not understand it.
+                    session.messenger().warning(
+                        QCoreApplication::translate("cli", "устройство %1 - не определен тип прибора").arg(e.number));
+                    troubled = true;
+                }
+                break;
+            }
         }
     }
     port.ClosePort();
+    if (parser.isSet(QStringLiteral("time")))
+        err(QStringLiteral("scan: %1 ms").arg(clock.elapsed()));
     if (found == 0) {
         session.messenger().warning(QCoreApplication::translate("cli", "На линии %1 не ответило ни одно устройство").arg(o.port));
         return kExitFailed;

@@ -1,12 +1,13 @@
 #pragma once
-// One open port for a command: the QSerialPort line, the real clock, the console messenger
-// and the exchange object, set up from the command line's port options.
+// One open port for a command: the line its name picks (a serial port or tcp://HOST:PORT),
+// the real clock, the console messenger and the exchange object, set up from the command
+// line's port options.
 
 #include "CliCommon.h"
 #include "Clock.h"
 #include "Comportclass.h"
 #include "ConsoleMessenger.h"
-#include "QSerialLine.h"
+#include "NamedLine.h"
 
 namespace zelt::cli {
 
@@ -22,7 +23,7 @@ public:
     link::IClock &clock() { return clock_; }
 
 private:
-    link::QSerialLine line_;
+    link::NamedLine line_;
     link::RealClock clock_;
     ConsoleMessenger messenger_;
     link::TComPortClass port_;

@@ -1,6 +1,7 @@
 #include "FormPort.h"
 
 #include "Obrnastr.h"
+#include "TcpLine.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -56,7 +57,7 @@ TFormPort::TFormPort(AppContext &ctx, PortListProvider portList, QWidget *parent
 {
     setObjectName(QStringLiteral("FormPort"));
     setWindowTitle(QCoreApplication::translate("dialogs", "Настройка СОМ-порта"));
-    setFixedSize(330, 250);
+    setFixedSize(330, 276);
 
     shape(this, QStringLiteral("Shape1"), QRect(8, 8, 314, 52));
     shape(this, QStringLiteral("Shape2"), QRect(8, 66, 314, 124));
@@ -91,6 +92,18 @@ TFormPort::TFormPort(AppContext &ctx, PortListProvider portList, QWidget *parent
     Skor->setCurrentIndex(skorSel_);
     Parit->setCurrentIndex(paritSel_);
     StBit->setCurrentIndex(stBitSel_);
+
+    ServerNote = new QLabel(QCoreApplication::translate("dialogs", "Скорость и формат задает сервер (tcp://узел:порт)"), this);
+    ServerNote->setObjectName(QStringLiteral("ServerNote"));
+    ServerNote->setGeometry(12, 248, 310, 22);
+    ServerNote->hide();
+    connect(CBoxPort, &QComboBox::editTextChanged, this, [this](const QString &name) {
+        const bool server = link::TcpLine::isTcpName(name);
+        ServerNote->setVisible(server);
+        Skor->setEnabled(!server);
+        Parit->setEnabled(!server);
+        StBit->setEnabled(!server);
+    });
 
     connect(OK, &QPushButton::clicked, this, &TFormPort::OKClick);
     connect(Button1, &QPushButton::clicked, this, &TFormPort::Button1Click);
@@ -153,6 +166,16 @@ bool TFormPort::TypedPortFails()
     s.PortName = name;
     QString reason;
     return !ctx_.port->CanOpen(s, &reason);
+}
+
+void TFormPort::SetSelections(const QString &baud, const QString &parity, const QString &stopBits)
+{
+    if (const int i = Skor->findText(baud); i >= 0)
+        skorSel_ = i;
+    if (const int i = QStringLiteral("NOE").indexOf(parity); i >= 0 && parity.size() == 1)
+        paritSel_ = i;
+    if (const int i = StBit->findText(stopBits); i >= 0)
+        stBitSel_ = i;
 }
 
 QString TFormPort::ParityLetter() const

@@ -40,6 +40,10 @@ public:
     // "Настройка обмена": the exchange settings, applied at once when confirmed.
     void Button1Click();
 
+    // Stores the selections of settings found elsewhere (the line's detection) as if
+    // confirmed here: "19200", "N"/"O"/"E", "1"/"2". Unknown texts leave a selection as it is.
+    void SetSelections(const QString &baud, const QString &parity, const QString &stopBits);
+
     // Parity letter and stop bits of the selections that OK stored.
     QString ParityLetter() const;
     QString StopBitsText() const;
@@ -54,6 +58,8 @@ public:
     QComboBox *StBit = nullptr;
     QPushButton *OK = nullptr;
     QPushButton *Button1 = nullptr;
+    // Shown for a serial server (tcp://HOST:PORT): speed and format are set on the server.
+    QLabel *ServerNote = nullptr;
 
 public slots:
     // Every way of closing ends here: a close box or Escape gives Cancel (2); then the

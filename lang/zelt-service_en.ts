@@ -27,6 +27,18 @@
 <context>
     <name>cli</name>
     <message>
+        <source>нет ответа</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>только помехи</source>
+        <translation>noise only</translation>
+    </message>
+    <message>
+        <source>На линии %1 не ответило ни одно устройство ни при одной настройке</source>
+        <translation>No device answered on line %1 at any setting</translation>
+    </message>
+    <message>
         <source>устройство %1: номер не изменился</source>
         <translation>device %1: the number did not change</translation>
     </message>
@@ -567,6 +579,10 @@ The device number is not changed</translation>
 <context>
     <name>dialogs</name>
     <message>
+        <source>Скорость и формат задает сервер (tcp://узел:порт)</source>
+        <translation>The server sets speed and format (tcp://host:port)</translation>
+    </message>
+    <message>
         <source>Настройка СОМ-порта</source>
         <translation>COM port setup</translation>
     </message>
@@ -910,6 +926,10 @@ of the end of the scale?</translation>
 </context>
 <context>
     <name>mainwindow</name>
+    <message>
+        <source>Поиск устройств</source>
+        <translation>Find devices</translation>
+    </message>
     <message>
         <source>нет имитатора линии %1</source>
         <translation>no line simulator %1</translation>

@@ -22,7 +22,6 @@ constexpr std::array<std::uint8_t, 16> kAllowedFunctions = {0x01, 0x02, 0x03, 0x
 constexpr std::array<int, 13> kBaudRates = {110, 300, 600, 1200, 2400, 4800, 9600, 14400,
                                             19200, 38400, 56000, 57600, 115200};
 
-constexpr int kRetryPauseMs = 300;
 constexpr int kInterByteMs = 100;
 constexpr qint64 kMsPerDay = 24LL * 3600 * 1000;
 constexpr int kMaxPayload = 255;
@@ -149,6 +148,12 @@ bool TComPortClass::CanOpen(const TPortSettings &s, QString *reason)
         return false;
     line_.close();
     return true;
+}
+
+bool TComPortClass::OpenWith(const LineSettings &s, QString *reason)
+{
+    line_.close();
+    return line_.open(s, reason) && line_.isOpen();
 }
 
 void TComPortClass::ClosePort()
@@ -308,7 +313,7 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
             }
         }
 
-        WaitMs(kRetryPauseMs);
+        WaitMs(retryPause_);
         int &left = bodyFailure ? bodyLeft : headerLeft;
         if (--left <= 0)
             return status;

@@ -57,6 +57,9 @@ public:
     // is taken.
     bool CanOpen(const TPortSettings &s, QString *reason);
     void ClosePort();   // swallows every error
+    // Opens the line with s as they are, without a message and without touching PortSettings:
+    // for trying a line's settings one after another. False with the line's reason.
+    bool OpenWith(const LineSettings &s, QString *reason);
     bool IsOpen() const;
     // True while an exchange or a wait runs: timer handlers that fire inside it skip their tick.
     bool IsBusy() const { return busy_ > 0; }
@@ -86,6 +89,10 @@ public:
     // at once, such as a scan of the line; the program's own exchanges keep the default.
     void SetAnswerTimeout(int ms);
     int GetAnswerTimeout() const { return answerTimeout_; }
+    // Pause after every failed attempt (300 ms). A scan that makes one attempt per number and
+    // moves on to the next sets 0, so a silent number costs only its answer time-out.
+    void SetRetryPause(int ms) { retryPause_ = ms > 0 ? ms : 0; }
+    int GetRetryPause() const { return retryPause_; }
 
     // Reason of the last port error (status 257, or a failed open or purge).
     QString LastPortError() const { return lastPortError_; }
@@ -120,6 +127,7 @@ private:
     int busy_ = 0;
     int receivedLength_ = 0;
     int answerTimeout_ = 0;
+    int retryPause_ = 300;
 };
 
 } // namespace zelt::link

@@ -72,6 +72,7 @@ public:
     void SaveFileClick();                  // F2
     void CreatFileClick();
     void OutPortClick();                   // F10: write a configuration
+    void ScanClick();                      // "Поиск устройств": scan the line, read the chosen device
     void AboutClick();                     // "О программе": name and version
 
     // ---- helpers for the commands ---------------------------------------------------
@@ -120,6 +121,7 @@ public:
     QAction *AInPort = nullptr;
     QAction *AOutPort = nullptr;
     QAction *APort = nullptr;
+    QAction *AScan = nullptr;
     QAction *AParol = nullptr;
     QAction *AAbout = nullptr;
     QToolBar *ToolBar1 = nullptr;

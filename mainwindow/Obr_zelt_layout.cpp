@@ -275,6 +275,10 @@ void TForm1::buildMenuAndActions()
     N2Port->addAction(AInPort);
     N2Port->addAction(AOutPort);
     N2Port->addAction(APort);
+    // Finding the devices and the settings of an unknown line (Obr_zelt_scan.cpp).
+    AScan = N2Port->addAction(QCoreApplication::translate("mainwindow", "Поиск устройств"));
+    AScan->setObjectName(QStringLiteral("AScan"));
+    connect(AScan, &QAction::triggered, this, [this] { userCommand([this] { ScanClick(); }); });
     Parol = MainMenu1->addMenu(QCoreApplication::translate("mainwindow", "         Пароль"));
     Parol->setObjectName(QStringLiteral("Parol"));
     Parol->addAction(AParol);

@@ -57,6 +57,10 @@ struct DeviceConfig {
 
 struct LineConfig {
     quint64 seed = 1;
+    // The line's own speed and stop bits: set, the devices answer only a port set the same way
+    // and send noise otherwise, as behind a mismatched UART. 0 = any.
+    int baud = 0;
+    int stopBits = 0;
     QList<DeviceConfig> devices;
 };
 

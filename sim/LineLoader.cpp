@@ -404,9 +404,12 @@ bool LineLoader::loadJson(const QByteArray &json, const QString &name, LineConfi
         if (!doc.isObject())
             r.fail(QString(), QStringLiteral("expected an object with \"devices\" at the top"));
         const QJsonObject top = doc.object();
-        r.onlyKeys(top, {QStringLiteral("seed"), QStringLiteral("devices")});
+        r.onlyKeys(top, {QStringLiteral("seed"), QStringLiteral("devices"), QStringLiteral("baud"),
+                         QStringLiteral("stopBits")});
         LineConfig line;
         line.seed = quint64(r.integer(top, QStringLiteral("seed"), 0, 2147483647, 1));
+        line.baud = r.integer(top, QStringLiteral("baud"), 0, 4000000, 0);
+        line.stopBits = r.integer(top, QStringLiteral("stopBits"), 0, 2, 0);
         const QJsonValue devs = top.value(QStringLiteral("devices"));
         if (!devs.isArray() || devs.toArray().isEmpty())
             r.fail(QStringLiteral("devices"), QStringLiteral("expected an array of at least one device"));

@@ -16,7 +16,6 @@ namespace zelt::sim {
 namespace {
 
 constexpr int kBitsPerByte = 11;   // start, 8 data, stop bits or parity
-constexpr qsizetype kMaxQueued = 1 << 16;
 
 int baudOf(speed_t s)
 {
@@ -51,15 +50,19 @@ int baudOf(speed_t s)
 } // namespace
 
 PtyPort::PtyPort(SimLine &l, bool paced, bool talk, QObject *parent)
-    : QObject(parent), line(l), pace(paced), verbose(talk)
+    : QObject(parent), line(l), pace(paced), verbose(talk),
+      pacer(
+          [this](const char *data, qint64 count) -> qint64 {
+              const ssize_t n = ::write(master, data, size_t(count));
+              if (n < 0)
+                  return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+              return n;
+          },
+          talk)
 {
-    clock.start();
     gapTimer.setSingleShot(true);
     gapTimer.setInterval(FrameSplitter::kGapMs);
     connect(&gapTimer, &QTimer::timeout, this, &PtyPort::flushGap);
-    pumpTimer.setSingleShot(true);
-    pumpTimer.setTimerType(Qt::PreciseTimer);
-    connect(&pumpTimer, &QTimer::timeout, this, &PtyPort::pump);
     retryRead.setSingleShot(true);
     retryRead.setInterval(100);
     connect(&retryRead, &QTimer::timeout, this, [this] {
@@ -101,6 +104,20 @@ bool PtyPort::open(QString *error)
     return true;
 }
 
+bool PtyPort::settingsMatch() const
+{
+    if (lineBaud <= 0 && lineStopBits <= 0)
+        return true;
+    termios t{};
+    if (slave < 0 || ::tcgetattr(slave, &t) != 0)
+        return true;
+    if (lineBaud > 0 && baudOf(::cfgetospeed(&t)) != lineBaud)
+        return false;
+    if (lineStopBits > 0 && ((t.c_cflag & CSTOPB) ? 2 : 1) != lineStopBits)
+        return false;
+    return (t.c_cflag & PARENB) == 0; // the line itself runs without parity
+}
+
 int PtyPort::baudRate() const
 {
     termios t{};
@@ -117,8 +134,8 @@ void PtyPort::readRequests()
         if (n > 0) {
             const QByteArray bytes(chunk, qsizetype(n));
             if (verbose)
-                log("rx", bytes);
-            for (const auto &frame : splitter.feed(bytes, qint64(nowMs())))
+                pacer.log("rx", bytes);
+            for (const auto &frame : splitter.feed(bytes, qint64(pacer.nowMs())))
                 answer(frame);
             continue;
         }
@@ -150,74 +167,16 @@ void PtyPort::answer(const FrameSplitter::Frame &frame)
         t.c_lflag &= ~tcflag_t(ECHO | ECHONL);
         ::tcsetattr(slave, TCSANOW, &t);
     }
-    const double now = nowMs();
-    const SimReply reply = line.handle(frame.bytes, qint64(now));
-    if (reply.bytes.isEmpty())
-        return;
-    Outgoing out;
-    out.bytes = reply.bytes;
-    if (pace) {
-        out.byteMs = 1000.0 * kBitsPerByte / baudRate();
-        // On a wire the request is still arriving until its last byte; the reply follows it.
-        out.startMs = std::max(now, double(frame.startedMs) + out.byteMs * double(frame.bytes.size()));
-    } else {
-        out.startMs = now;
+    SimReply reply;
+    if (settingsMatch()) {
+        reply = line.handle(frame.bytes, qint64(pacer.nowMs()));
+    } else if (!frame.bytes.isEmpty() && line.device(quint8(frame.bytes.at(0)))) {
+        // A device whose UART runs at other settings reads noise, acts on nothing and answers noise.
+        reply.bytes = QByteArray::fromHex("f80080");
+        if (verbose)
+            pacer.log("--", frame.bytes, QStringLiteral("(port settings differ from the line's: noise)"));
     }
-    out.startMs += reply.delayMs;
-    if (!outgoing.empty()) {   // one wire: a reply waits for the one before it
-        const Outgoing &last = outgoing.back();
-        out.startMs = std::max(out.startMs, last.startMs + last.byteMs * double(last.bytes.size()));
-    }
-    qsizetype queued = 0;
-    for (const auto &o : outgoing)
-        queued += o.bytes.size();
-    if (queued > kMaxQueued)
-        return;   // nobody reads the line; a real device would not pile up either
-    outgoing.push_back(out);
-    pump();
-}
-
-void PtyPort::pump()
-{
-    while (!outgoing.empty()) {
-        Outgoing &o = outgoing.front();
-        const double now = nowMs();
-        qsizetype due = o.bytes.size();
-        if (now < o.startMs)
-            due = 0;
-        else if (o.byteMs > 0)
-            due = std::min(o.bytes.size(), qsizetype(std::floor((now - o.startMs) / o.byteMs)));
-        if (due > o.written) {
-            const ssize_t n = ::write(master, o.bytes.constData() + o.written, size_t(due - o.written));
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                outgoing.pop_front();   // the line is gone; drop the reply
-                continue;
-            }
-            if (n > 0) {
-                if (verbose && o.written == 0)
-                    log("tx", o.bytes, o.byteMs > 0 ? QStringLiteral("(paced at %1 baud)").arg(qRound(1000.0 * kBitsPerByte / o.byteMs))
-                                                    : QString());
-                o.written += n;
-            } else {
-                pumpTimer.start(2);   // the program's input queue is full: try again shortly
-                return;
-            }
-        }
-        if (o.written == o.bytes.size()) {
-            outgoing.pop_front();
-            continue;
-        }
-        // Wake up when the next byte is due.
-        const double next = o.startMs + o.byteMs * double(o.written + 1);
-        pumpTimer.start(std::max(0, int(std::ceil(next - now))));
-        return;
-    }
-}
-
-void PtyPort::log(const char *what, const QByteArray &bytes, const QString &note) const
-{
-    std::fprintf(stderr, "zelt-sim %9.1f ms %s %s %s\n", nowMs(), what, bytes.toHex(' ').constData(),
-                 note.toLocal8Bit().constData());
+    pacer.answer(frame, reply, pace ? 1000.0 * kBitsPerByte / baudRate() : 0.0);
 }
 
 } // namespace zelt::sim

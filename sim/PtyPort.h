@@ -4,13 +4,11 @@
 // that the program set on the port, like on a real wire.
 
 #include "FrameSplitter.h"
+#include "ReplyPacer.h"
 #include "SimLine.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
-
-#include <deque>
 
 class QSocketNotifier;
 
@@ -27,21 +25,18 @@ public:
     QString slavePath() const { return path; }
     // The baud rate that the program set on its end (9600 when it set none we know).
     int baudRate() const;
+    // The line's own speed and stop bits (0 = any): a port set otherwise gets noise.
+    void setLineSettings(int baud, int stopBits)
+    {
+        lineBaud = baud;
+        lineStopBits = stopBits;
+    }
 
 private:
-    struct Outgoing {
-        QByteArray bytes;
-        double startMs = 0;    // when the first bit leaves
-        double byteMs = 0;     // time of one byte on the wire; 0 = all at once
-        qsizetype written = 0;
-    };
-
     void readRequests();
     void flushGap();
     void answer(const FrameSplitter::Frame &frame);
-    void pump();
-    double nowMs() const { return double(clock.nsecsElapsed()) / 1e6; }
-    void log(const char *what, const QByteArray &bytes, const QString &note = {}) const;
+    bool settingsMatch() const;
 
     SimLine &line;
     bool pace;
@@ -50,12 +45,12 @@ private:
     int slave = -1;   // kept open so the line never hangs up when the program closes its port
     QString path;
     QSocketNotifier *reader = nullptr;
+    int lineBaud = 0;
+    int lineStopBits = 0;
     QTimer gapTimer;
-    QTimer pumpTimer;
     QTimer retryRead;
-    QElapsedTimer clock;
     FrameSplitter splitter;
-    std::deque<Outgoing> outgoing;
+    ReplyPacer pacer;
 };
 
 } // namespace zelt::sim

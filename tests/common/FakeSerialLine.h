@@ -107,6 +107,9 @@ public:
 
     // ---- faults
     QString openError;  // open() fails with this reason while set
+    // open() fails with the reason this gives for the settings (empty: accepted), as a
+    // pseudo-terminal refuses parity.
+    std::function<QString(const link::LineSettings &)> refuse;
     bool denied = false; // with openError: the failure is for lack of rights
     QString purgeError; // the next purge fails (one-shot)
     QString writeError; // the next write fails (one-shot)
@@ -163,7 +166,9 @@ public:
         ++opens;
         events << QStringLiteral("open");
         settings = s;
-        const QString reason = !unplugged_.isEmpty() ? unplugged_ : openError;
+        QString reason = !unplugged_.isEmpty() ? unplugged_ : openError;
+        if (reason.isEmpty() && refuse)
+            reason = refuse(s);
         if (!reason.isEmpty()) {
             set(error, reason);
             open_ = false;

@@ -7,6 +7,7 @@
 #include "SystemPortList.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -42,6 +43,7 @@ private slots:
     void evenParityWithTwoStopBitsRefused();
     void cancelReopensPortThatWasOpen();
     void listRefreshedFirstPreselectedPathTyped();
+    void serialServerNameSaysTheServerSetsTheSpeed();
     void noPortOrFailingPort();
     void typedPathThatDoesNotOpenIsRefused();
     void exchangeSettingsUpDownLimits();
@@ -172,6 +174,26 @@ void TstPortDialogs::listRefreshedFirstPreselectedPathTyped()
     QCOMPARE(f.form->FormPort->CBoxPort->count(), 1);
     QCOMPARE(f.form->Port().PortSettings.PortName, QStringLiteral("/dev/pts/77"));
     QCOMPARE(f.line.settings.portName, QStringLiteral("/dev/pts/77"));
+}
+
+void TstPortDialogs::serialServerNameSaysTheServerSetsTheSpeed()
+{
+    Fixture f(false);
+    bool noteShown = false, speedEnabled = true;
+    f.runner.steps.push_back([&](QDialog &d) {
+        auto &p = static_cast<dialogs::TFormPort &>(d);
+        QVERIFY(p.ServerNote->isHidden());
+        p.CBoxPort->setEditText(QStringLiteral("tcp://10.0.0.7:4001"));
+        noteShown = !p.ServerNote->isHidden();
+        speedEnabled = p.Skor->isEnabled() || p.Parit->isEnabled() || p.StBit->isEnabled();
+        p.OKClick();
+    });
+    f.form->PortClick();
+    QVERIFY(noteShown);
+    QVERIFY(!speedEnabled);
+    QCOMPARE(f.form->Port().PortSettings.PortName, QStringLiteral("tcp://10.0.0.7:4001"));
+    QCOMPARE(f.line.settings.portName, QStringLiteral("tcp://10.0.0.7:4001"));
+    QVERIFY(f.msg.shown.isEmpty());
 }
 
 void TstPortDialogs::noPortOrFailingPort()
