@@ -6,6 +6,7 @@
 
 #include "ConfigFile.h"
 #include "FuzzViews.h"
+#include "DisplayTexts.h"
 #include "ItemList.h"
 #include "Progzeltclass.h"
 

@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size > 64)
         return 0;
-    static QTemporaryDir root;
+    // In memory where there is a tmpfs: every password write syncs the file to disk.
+    static QTemporaryDir root(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/zelt-fuzz-XXXXXX")
+                                                                       : QDir::tempPath() + QStringLiteral("/zelt-fuzz-XXXXXX"));
     if (!root.isValid())
         std::abort();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -37,14 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QString config = root.filePath(QStringLiteral("config"));
     const QString old = root.filePath(QStringLiteral("old"));
-    QDir(config).removeRecursively();
     QDir().mkpath(old);
     const QString file = QDir(old).filePath(QString::fromLatin1(zelt::dialogs::TParolFile::FileName));
     if (!writeFile(file, bytes))
         std::abort();
 
     // Taken over from the old folder: the configuration folder then holds the same number.
-    zelt::dialogs::TParolFile parol(config);
+    static zelt::dialogs::TParolFile parol(config);
+    QFile::remove(parol.FilePath());
     if (parol.Expected() != parol.BuiltInPassword())
         std::abort();
     const auto moved = parol.MigrateFrom(old);

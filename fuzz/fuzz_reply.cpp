@@ -9,6 +9,7 @@
 
 #include "Comportclass.h"
 #include "FuzzViews.h"
+#include "DisplayTexts.h"
 #include "ItemList.h"
 #include "Payloads.h"
 #include "Progzeltclass.h"
