@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QCoreApplication>
 
 namespace zelt::db {
 
@@ -66,7 +67,7 @@ void ConfigFile::DecodeEveryBlock(TProgZELTClass &db, const QByteArray &bytes, C
         // read into that slot's numbers and leave its own slot as it was.
         if (block[0] != m + 1) {
             found.blockError[size_t(m)] =
-                QStringLiteral("Модуль %1: блок параметров содержит номер модуля %2").arg(m + 1).arg(block[0]);
+                QCoreApplication::translate("database", "Модуль %1: блок параметров содержит номер модуля %2").arg(m + 1).arg(block[0]);
             continue;
         }
         if (db.ParseBlok(m, &found.blockError[size_t(m)]))
@@ -154,7 +155,7 @@ ConfigStatus ConfigFile::WriteWhole(const QString &path, const QByteArray &bytes
         if (error)
             *error = f.error() != QFileDevice::NoError
                          ? f.errorString()
-                         : QStringLiteral("Записано %1 байт из %2").arg(written).arg(bytes.size());
+                         : QCoreApplication::translate("database", "Записано %1 байт из %2").arg(written).arg(bytes.size());
         f.cancelWriting();
         f.commit(); // discards the temporary file
         return ConfigStatus::CannotWrite;

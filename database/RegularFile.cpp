@@ -1,5 +1,6 @@
 #include "RegularFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
@@ -22,12 +23,12 @@ void setError(QString *error, const QString &text)
 
 QString notRegular(const QString &path)
 {
-    return QStringLiteral("%1 не является обычным файлом").arg(path);
+    return QCoreApplication::translate("database", "%1 не является обычным файлом").arg(path);
 }
 
 QString symLink(const QString &path)
 {
-    return QStringLiteral("%1 является символической ссылкой").arg(path);
+    return QCoreApplication::translate("database", "%1 является символической ссылкой").arg(path);
 }
 
 } // namespace

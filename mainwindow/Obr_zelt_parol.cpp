@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
 
 namespace zelt::ui {
 
@@ -19,14 +20,15 @@ void TForm1::FormShow()
     takeOverOldParolFile();
     const dialogs::TParolFile::Stored stored = parolFile_->Load();
     if (stored.kind == dialogs::TParolFile::Stored::Refused)
-        Ctx.msg->warning(QStringLiteral("Файл пароля не читается: %1\n"
-                                        "Полный доступ невозможен, пока на его месте не будет обычного файла")
+        Ctx.msg->warning(QCoreApplication::translate("mainwindow",
+                                                     "Файл пароля не читается: %1\n"
+                                                     "Полный доступ невозможен, пока на его месте не будет обычного файла")
                              .arg(stored.why));
     for (;;) {
         const int result = Ctx.runner->exec(*FPSW);
         if (result == dialogs::kResultYes)
             break;
-        const link::MsgAnswer a = Ctx.msg->show({QStringLiteral("Введенный пароль неверен"), QStringLiteral("Ошибка"),
+        const link::MsgAnswer a = Ctx.msg->show({QCoreApplication::translate("mainwindow", "Введенный пароль неверен"), QCoreApplication::translate("mainwindow", "Ошибка"),
                                                  link::MsgIcon::Error, link::MsgButtons::RetryCancel,
                                                  link::MsgAnswer::Retry});
         if (a != link::MsgAnswer::Retry) {
@@ -53,12 +55,13 @@ void TForm1::takeOverOldParolFile()
     const dialogs::TParolFile::Migration m = parolFile_->MigrateFrom(ParolOldDir);
     switch (m.kind) {
     case dialogs::TParolFile::Migration::Copied:
-        Ctx.msg->information(QStringLiteral("Файл пароля %1 скопирован в %2.\nДальше действует только он.")
+        Ctx.msg->information(QCoreApplication::translate("mainwindow",
+                                                         "Файл пароля %1 скопирован в %2.\nДальше действует только он.")
                                  .arg(m.from, parolFile_->FilePath()),
-                             QStringLiteral("Подтверждение"));
+                             QCoreApplication::translate("mainwindow", "Подтверждение"));
         break;
     case dialogs::TParolFile::Migration::Failed:
-        Ctx.msg->warning(QStringLiteral("Файл пароля %1 не удается скопировать в %2: %3")
+        Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Файл пароля %1 не удается скопировать в %2: %3")
                              .arg(m.from, parolFile_->FilePath(), m.why));
         break;
     case dialogs::TParolFile::Migration::Nothing: break;
@@ -70,11 +73,11 @@ void TForm1::N1ParolClick()
     const CommandScope scope(*this);
     db::TProgZELTClass &db = ProgZELT;
     if (db.Dostup != 1) {
-        Ctx.msg->warning(QStringLiteral("Ваш уровень доступа не позволяет\nменять пароль"));
+        Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Ваш уровень доступа не позволяет\nменять пароль"));
         return;
     }
     db.ParolChange = 0;
-    if (!Ctx.msg->askYesNo(QStringLiteral("Будете менять пароль?"), QStringLiteral("Подтвердите замену пароля")))
+    if (!Ctx.msg->askYesNo(QCoreApplication::translate("mainwindow", "Будете менять пароль?"), QCoreApplication::translate("mainwindow", "Подтвердите замену пароля")))
         return;
     db.ParolChange = 1;
     FPSW->Label1->show();
