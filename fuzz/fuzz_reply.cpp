@@ -38,6 +38,7 @@ public:
     bool isOpen() const override { return open_; }
     bool purge(QString *) override { return true; }
     bool write(const std::uint8_t *, int count, QString *) override { return count >= 0; }
+    bool drain(QString *) override { return true; }
     int read(std::uint8_t *buf, int count, QString *) override
     {
         const int n = std::clamp<int>(int(bytes_.size() - at_), 0, std::max(count, 0));
