@@ -1,6 +1,7 @@
 #include "ConfigFile.h"
 
 #include "Progzeltclass.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -46,13 +47,29 @@ void ConfigFile::DecodeEveryBlock(TProgZELTClass &db, const QByteArray &bytes, C
     for (int m = 0; m < ModuleCount; ++m)
         db.SetTipModul(p[2 + m], m);
     // Every block that holds a module is loaded; an empty slot before it does not stop
-    // the load (a device with modules in slots 1 and 3 keeps its block 3).
+    // the load (a device with modules in slots 1 and 3 keeps its block 3). The file is the
+    // whole configuration: a slot it leaves empty becomes empty, so nothing of an earlier
+    // device is saved again or written to a device as if the file held it.
     for (int m = 0; m < ModuleCount; ++m) {
         const quint8 *block = p + ConfigBlocksOffset + BlokSize * m;
-        if (block[0] == 0)
+        db.BlokRead[m] = 0;
+        if (block[0] == 0) {
+            db.SetBlok(m, nullptr, 0);
+            for (int j = 0; j < InputsPerModule; ++j) {
+                const int k = m * InputsPerModule + j;
+                db.MinSkF[k] = db.MaxSkF[k] = db.Ust1F[k] = db.Ust2F[k] = 0.0f;
+            }
             continue;
+        }
         db.SetBlok(m, block, BlokSize);
         found.blockLoaded[size_t(m)] = true;
+        // Byte 0 names the module the block belongs to. A block of another slot would be
+        // read into that slot's numbers and leave its own slot as it was.
+        if (block[0] != m + 1) {
+            found.blockError[size_t(m)] =
+                QCoreApplication::translate("database", "Модуль %1: блок параметров содержит номер модуля %2").arg(m + 1).arg(block[0]);
+            continue;
+        }
         if (db.ParseBlok(m, &found.blockError[size_t(m)]))
             db.BlokRead[m] = 1;
     }
@@ -84,12 +101,10 @@ ConfigStatus ConfigFile::Decode(TProgZELTClass &db, const QByteArray &bytes, Con
 
 ConfigStatus ConfigFile::Read(const QString &path, QByteArray *bytes, qint64 *fileSize, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = f.errorString();
+    // Only a regular file: a FIFO would block for good and /dev/zero would pass as a blank file.
+    QFile f;
+    if (!openRegularFile(f, path, error))
         return ConfigStatus::CannotOpen;
-    }
     const qint64 size = f.size();
     // Never more than the layout: a large file of another kind costs nothing.
     *bytes = f.read(ConfigFileSize);

@@ -21,7 +21,8 @@ inline constexpr qsizetype ConfigRazmOffset = 1850;
 struct ConfigLoadReport {
     qint64 fileSize = 0;                  // actual size of the file or byte string
     std::array<bool, 8> blockLoaded{};    // blocks whose byte 0 was not 0
-    std::array<QString, 8> blockError;    // why a stored block does not parse (DecodeEveryBlock)
+    std::array<QString, 8> blockError;    // why a stored block does not parse or is not its
+                                          // slot's (DecodeEveryBlock)
     // True for the two sizes the program writes (1946 and the blank 1849).
     bool usualSize() const { return fileSize == ConfigFileSize || fileSize == BlankConfigFileSize; }
 };
@@ -42,16 +43,18 @@ public:
     static QByteArray Blank();
 
     // Applies a file's bytes: RazmDefault, TipModul, every block whose byte 0 is not 0
-    // (SetBlok, ParseBlok, BlokRead = 1; empty slots keep what the database held) and
-    // RazmList. Bytes past the end read as 0. Either all of it is applied or, when a
-    // block does not parse, nothing (BadContent with the message in *error).
+    // (SetBlok, ParseBlok, BlokRead = 1; a slot whose byte 0 is 0 becomes empty: zero block,
+    // zero numbers, BlokRead = 0) and RazmList. Bytes past the end read as 0. Either all of
+    // it is applied or, when a block does not parse or its byte 0 is not its own slot's
+    // module number, nothing (BadContent with the message in *error).
     static ConfigStatus Decode(TProgZELTClass &db, const QByteArray &bytes,
                                ConfigLoadReport *report = nullptr, QString *error = nullptr);
-    // Applies a file's bytes as Decode does, but a block that does not parse is stored as it
-    // stands and the rest still loads; report->blockError says why. For showing a damaged file.
+    // Applies a file's bytes as Decode does, but a block that does not parse (or names another
+    // slot's module) is stored as it stands, unparsed, and the rest still loads;
+    // report->blockError says why. For showing a damaged file.
     static void DecodeEveryBlock(TProgZELTClass &db, const QByteArray &bytes, ConfigLoadReport *report = nullptr);
     // Reads at most the layout's bytes of the file (CannotOpen or Ok); *fileSize gets the
-    // file's real size.
+    // file's real size. Anything but a regular file (a FIFO, a device, a folder) is CannotOpen.
     static ConfigStatus Read(const QString &path, QByteArray *bytes, qint64 *fileSize,
                              QString *error = nullptr);
     // Read, then Decode. The report holds the file's real size.

@@ -86,4 +86,20 @@ QString formatFixed2(double value)
     return t;
 }
 
+QString restoredFieldText(float value, const QString &ownText, int width)
+{
+    const auto means = [value, width](const QString &t) {
+        bool ok = false;
+        const float v = float(parseNumber(t, &ok));
+        return ok && t.size() <= width && v == value;
+    };
+    const QString fixed = formatFixed2(value);
+    if (means(fixed))
+        return fixed;
+    if (means(ownText))
+        return ownText;
+    const QString shortest = formatNumber(value);
+    return means(shortest) ? shortest : ownText;
+}
+
 } // namespace zelt::db

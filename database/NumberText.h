@@ -20,4 +20,10 @@ QString formatNumber(double value);
 // 12.5 -> "12,50", -200 -> "-200,00" (the form in which a refused entry is restored).
 QString formatFixed2(double value);
 
+// The text a numeric field of `width` characters gets back for a remembered value: the
+// two-decimal form when it fits and means the same number (as a float), else ownText (the
+// block's own text of that value), else the shortest form. A cut "10000000,00" would show
+// another number than the block holds, and "-10000," would be refused by the field itself.
+QString restoredFieldText(float value, const QString &ownText, int width);
+
 } // namespace zelt::db

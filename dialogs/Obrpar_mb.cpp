@@ -3,6 +3,7 @@
 #include "KeyCodes.h"
 #include "ParolFile.h"
 #include "Progzeltclass.h"
+#include "RegularFile.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -108,8 +109,13 @@ int TFPSW::FormClose()
         Edit1->clear();
         return kResultCancel;
     }
-    if (!parol_.Write(static_cast<quint16>(value))) {
-        ctx_.msg->plain(QCoreApplication::translate("dialogs", "Файл не удается создать"));
+    QString why;
+    if (!parol_.Write(static_cast<quint16>(value), &why)) {
+        // A link or a special file in its place is refused, never written through: say so.
+        const db::FileKind kind = db::fileKindOf(parol_.FilePath());
+        const bool refused = kind == db::FileKind::SymLink || kind == db::FileKind::Other;
+        ctx_.msg->plain(QCoreApplication::translate("dialogs", "Файл не удается создать")
+                        + (refused ? QLatin1Char('\n') + why : QString()));
         return kResultCancel;
     }
     ctx_.msg->plain(QCoreApplication::translate("dialogs", "Пароль заменен!"));

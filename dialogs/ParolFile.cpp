@@ -1,8 +1,11 @@
 #include "ParolFile.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 
@@ -11,6 +14,7 @@ namespace zelt::dialogs {
 namespace {
 
 constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr auto kOwnerFolder = kOwnerOnly | QFileDevice::ExeOwner;
 const QString kSettingsFile = QStringLiteral("zelt-service.ini");
 const QString kPasswordKey = QStringLiteral("Password/BuiltIn");
 
@@ -25,13 +29,34 @@ bool isPasswordText(const QString &t)
     return t.toUInt() <= 65535;
 }
 
+// The folder holds the password: a new one is the owner's only, and an existing one that
+// others could write (and so swap the password file) is tightened.
 void makeDir(const QString &dir)
 {
-    QDir d(dir);
-    if (d.exists())
+    if (!QFileInfo(dir).isDir()) {
+        if (QDir().mkpath(dir))
+            QFile::setPermissions(dir, kOwnerFolder);
         return;
-    if (QDir().mkpath(dir))
-        QFile::setPermissions(dir, kOwnerOnly | QFileDevice::ExeOwner);
+    }
+    if (QFileInfo(dir).isSymLink())
+        return; // not ours to change
+    if (QFile::permissions(dir) & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+        QFile::setPermissions(dir, kOwnerFolder);
+}
+
+// The password in a file: its first 2 bytes, low byte first, missing bytes as 0.
+std::optional<quint16> readNumber(const QString &path, db::LinkRule links, QString *why)
+{
+    QFile f;
+    if (!db::openRegularFile(f, path, why, links))
+        return std::nullopt;
+    char b[2] = {0, 0};
+    if (f.read(b, 2) < 0) {
+        if (why)
+            *why = f.errorString();
+        return std::nullopt;
+    }
+    return static_cast<quint16>(static_cast<quint8>(b[0]) | (static_cast<quint8>(b[1]) << 8));
 }
 
 } // namespace
@@ -71,18 +96,36 @@ QString TParolFile::BuiltInPassword() const
     return builtIn_;
 }
 
+TParolFile::Stored TParolFile::Load() const
+{
+    Stored s;
+    if (dir_.isEmpty())
+        return s;
+    const db::FileKind kind = db::fileKindOf(FilePath());
+    if (kind == db::FileKind::Missing) {
+        if (carried_) {
+            s.kind = Stored::Number;
+            s.value = *carried_;
+        }
+        return s;
+    }
+    if (kind != db::FileKind::Regular) {
+        s.kind = Stored::Refused;
+        s.why = db::refusedKindText(FilePath(), kind);
+        return s;
+    }
+    // A regular file that cannot be opened counts as none, as it always has.
+    if (const auto n = readNumber(FilePath(), db::LinkRule::Refuse, nullptr)) {
+        s.kind = Stored::Number;
+        s.value = *n;
+    }
+    return s;
+}
+
 std::optional<quint16> TParolFile::Read() const
 {
-    if (dir_.isEmpty())
-        return std::nullopt;
-    QFile f(FilePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    char b[2] = {0, 0};
-    const qint64 n = f.read(b, 2);
-    if (n < 0)
-        return std::nullopt;
-    return static_cast<quint16>(static_cast<quint8>(b[0]) | (static_cast<quint8>(b[1]) << 8));
+    const Stored s = Load();
+    return s.kind == Stored::Number ? std::optional<quint16>(s.value) : std::nullopt;
 }
 
 bool TParolFile::Write(quint16 value, QString *error) const
@@ -93,6 +136,14 @@ bool TParolFile::Write(quint16 value, QString *error) const
         return false;
     }
     makeDir(dir_);
+    // Writing through a link would hand the password (and owner-only rights) to whatever
+    // file it points at.
+    const db::FileKind kind = db::fileKindOf(FilePath());
+    if (kind == db::FileKind::SymLink || kind == db::FileKind::Other) {
+        if (error)
+            *error = db::refusedKindText(FilePath(), kind);
+        return false;
+    }
     QSaveFile f(FilePath());
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
@@ -113,9 +164,42 @@ bool TParolFile::Write(quint16 value, QString *error) const
 
 QString TParolFile::Expected() const
 {
-    if (const auto stored = Read())
-        return QString::number(*stored);
-    return builtIn_;
+    const Stored s = Load();
+    switch (s.kind) {
+    case Stored::Number: return QString::number(s.value);
+    case Stored::Refused: return QString();
+    case Stored::None:
+    default: return builtIn_;
+    }
+}
+
+TParolFile::Migration TParolFile::MigrateFrom(const QString &oldDir)
+{
+    Migration m;
+    if (dir_.isEmpty() || oldDir.isEmpty() || db::fileKindOf(FilePath()) != db::FileKind::Missing)
+        return m;
+    const QString old = QDir(oldDir).filePath(QString::fromLatin1(FileName));
+    if (db::fileKindOf(old) == db::FileKind::Missing)
+        return m;
+    const QFileInfo oldInfo(old);
+    if (QFileInfo(dir_).canonicalFilePath() == oldInfo.absoluteDir().canonicalPath())
+        return m; // started from the configuration folder itself
+    m.from = old;
+    QString why;
+    const auto n = readNumber(old, db::LinkRule::Follow, &why);
+    if (!n) {
+        m.kind = Migration::Failed;
+        m.why = why;
+        return m;
+    }
+    if (!Write(*n, &why)) {
+        m.kind = Migration::Failed;
+        m.why = why;
+        carried_ = n;
+        return m;
+    }
+    m.kind = Migration::Copied;
+    return m;
 }
 
 } // namespace zelt::dialogs

@@ -70,7 +70,9 @@ void TFormPROG::setBlockText(int row, NumberField f, const QString &text)
 void TFormPROG::restoreNumber(int row, NumberField f)
 {
     static constexpr Column fields[NumberFieldCount] = {ColNSK, ColVSK, ColUst, ColUsta};
-    edit(row, fields[f])->setText(known_[row][f] ? db::formatFixed2(remembered(row, f)) : blockText(row, f));
+    edit(row, fields[f])->setText(known_[row][f] ? db::restoredFieldText(remembered(row, f), blockText(row, f),
+                                                                          db::NumberFieldSize)
+                                                 : blockText(row, f));
 }
 
 void TFormPROG::acceptNumber(int row, NumberField f, double value)
@@ -105,7 +107,7 @@ void TFormPROG::undoToBaseline(int row, NumberField f)
     known_[row][f] = b.known;
     if (b.known)
         remembered(row, f) = b.value;
-    edit(row, fields[f])->setText(b.known ? db::formatFixed2(b.value) : b.text);
+    edit(row, fields[f])->setText(b.known ? db::restoredFieldText(b.value, b.text, db::NumberFieldSize) : b.text);
 }
 
 void TFormPROG::hint(QWidget *control, const QString &message)

@@ -575,6 +575,18 @@ The device number is not changed</translation>
         <source>Ошибка</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>Модуль %1: блок параметров содержит номер модуля %2</source>
+        <translation>Module %1: the parameter block holds module number %2</translation>
+    </message>
+    <message>
+        <source>%1 не является обычным файлом</source>
+        <translation>%1 is not a regular file</translation>
+    </message>
+    <message>
+        <source>%1 является символической ссылкой</source>
+        <translation>%1 is a symbolic link</translation>
+    </message>
 </context>
 <context>
     <name>dialogs</name>
@@ -1227,6 +1239,22 @@ editing the unit list</translation>
     <message>
         <source>программирование закончено</source>
         <translation>programming finished</translation>
+    </message>
+    <message>
+        <source>Файл пароля не читается: %1
+Полный доступ невозможен, пока на его месте не будет обычного файла</source>
+        <translation>The password file is not read: %1
+Full access is not possible until a regular file takes its place</translation>
+    </message>
+    <message>
+        <source>Файл пароля %1 скопирован в %2.
+Дальше действует только он.</source>
+        <translation>The password file %1 was copied to %2.
+From now on only that one counts.</translation>
+    </message>
+    <message>
+        <source>Файл пароля %1 не удается скопировать в %2: %3</source>
+        <translation>The password file %1 cannot be copied to %2: %3</translation>
     </message>
 </context>
 <context>

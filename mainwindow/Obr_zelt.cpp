@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -34,6 +35,7 @@ TForm1::TForm1(link::ISerialLine &line, link::IClock &clock, link::IMessenger &m
       parolFile_(std::make_unique<dialogs::TParolFile>(configDir)),
       portList_(std::move(portList))
 {
+    ParolOldDir = QDir::currentPath();
     Ctx.port = &ComPortClass;
     Ctx.db = &ProgZELT;
     Ctx.serv = &ServClass;

@@ -101,6 +101,9 @@ public:
     int ErrReports = 1;      // 1 while the polling timer is stopped: read failures are shown
     QString CurFileName;     // configuration file name last chosen
     QString CurFileExt;      // its extension, with the dot
+    // Where an earlier installation kept its password file: the folder the program was
+    // started from. Looked at once, at log-in (Obr_zelt_parol.cpp).
+    QString ParolOldDir;
 
     // ---- windows created at start-up, in this order after the main window -------------
     dialogs::TFPSW *FPSW = nullptr;
@@ -168,6 +171,8 @@ private:
     // Runs a handler for a user's action unless a command is already running.
     void userCommand(const std::function<void()> &handler);
     void requestClose();
+    // Copies a password file of an earlier installation into the configuration folder.
+    void takeOverOldParolFile();
     void buildWindow();
     void buildMenuAndActions();
     void buildModulePanels();

@@ -17,6 +17,13 @@ void TForm1::FormShow()
     db::TProgZELTClass &db = ProgZELT;
     db.Dostup = 0;
     db.ParolChange = 0;
+    takeOverOldParolFile();
+    const dialogs::TParolFile::Stored stored = parolFile_->Load();
+    if (stored.kind == dialogs::TParolFile::Stored::Refused)
+        Ctx.msg->warning(QCoreApplication::translate("mainwindow",
+                                                     "Файл пароля не читается: %1\n"
+                                                     "Полный доступ невозможен, пока на его месте не будет обычного файла")
+                             .arg(stored.why));
     for (;;) {
         const int result = Ctx.runner->exec(*FPSW);
         if (result == dialogs::kResultYes)
@@ -33,11 +40,31 @@ void TForm1::FormShow()
     const QString typed = FPSW->Edit1->text();
     if (typed.isEmpty())
         return;
-    if (const auto stored = parolFile_->Read()) {
-        if (typed == QString::number(*stored))
+    // A refused password file opens full access to nobody.
+    const dialogs::TParolFile::Stored now = parolFile_->Load();
+    if (now.kind == dialogs::TParolFile::Stored::Number) {
+        if (typed == QString::number(now.value))
             db.Dostup = 1;
-    } else if (typed == parolFile_->BuiltInPassword()) {
+    } else if (now.kind == dialogs::TParolFile::Stored::None && typed == parolFile_->BuiltInPassword()) {
         db.Dostup = 1;
+    }
+}
+
+void TForm1::takeOverOldParolFile()
+{
+    const dialogs::TParolFile::Migration m = parolFile_->MigrateFrom(ParolOldDir);
+    switch (m.kind) {
+    case dialogs::TParolFile::Migration::Copied:
+        Ctx.msg->information(QCoreApplication::translate("mainwindow",
+                                                         "Файл пароля %1 скопирован в %2.\nДальше действует только он.")
+                                 .arg(m.from, parolFile_->FilePath()),
+                             QCoreApplication::translate("mainwindow", "Подтверждение"));
+        break;
+    case dialogs::TParolFile::Migration::Failed:
+        Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Файл пароля %1 не удается скопировать в %2: %3")
+                             .arg(m.from, parolFile_->FilePath(), m.why));
+        break;
+    case dialogs::TParolFile::Migration::Nothing: break;
     }
 }
 

@@ -11,7 +11,12 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zelt::sim {
 
@@ -436,12 +441,33 @@ bool LineLoader::loadJson(const QByteArray &json, const QString &name, LineConfi
 
 bool LineLoader::loadFile(const QString &path, LineConfig *out, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Only a regular file, opened without waiting: a FIFO nobody writes to would hang the
+    // simulator, /dev/zero would never end.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *error = QStringLiteral("%1: cannot read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *error = QStringLiteral("%1: not a regular file").arg(path);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         *error = QStringLiteral("%1: cannot read: %2").arg(path, f.errorString());
         return false;
     }
-    return loadJson(f.readAll(), path, out, error);
+    // A line file is a few kilobytes; anything much larger is no line file.
+    const QByteArray json = f.read(MaxFileSize + 1);
+    if (json.size() > MaxFileSize) {
+        *error = QStringLiteral("%1: larger than %2 bytes; not a line file").arg(path).arg(MaxFileSize);
+        return false;
+    }
+    return loadJson(json, path, out, error);
 }
 
 } // namespace zelt::sim

@@ -9,8 +9,11 @@ namespace zelt::sim {
 
 class LineLoader {
 public:
+    // Line files larger than this are refused unread.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
     // On failure returns false and puts a message naming the file, the device, slot, input and
-    // field into *error.
+    // field into *error. Only a regular file of at most MaxFileSize bytes is read.
     static bool loadFile(const QString &path, LineConfig *out, QString *error);
     static bool loadJson(const QByteArray &json, const QString &name, LineConfig *out, QString *error);
     // The standard unit list, 96 bytes in the device's code page.

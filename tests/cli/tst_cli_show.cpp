@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using zelt::test::CliRun;
 using zelt::test::runCli;
 using zelt::test::SimProcess;
@@ -207,7 +209,11 @@ void TestCliShow::blankFile()
 
 void TestCliShow::missingFile()
 {
-    for (const QString &path : {dir_.filePath(QStringLiteral("no-such.zelt")), dir_.path()}) {
+    // A FIFO nobody writes to and /dev/zero are no files to show: never wait, never "blank".
+    const QString fifo = dir_.filePath(QStringLiteral("pipe.zelt"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {dir_.filePath(QStringLiteral("no-such.zelt")), dir_.path(), fifo,
+                                QStringLiteral("/dev/zero")}) {
         const CliRun r = runCli({"show", path});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("Файл не удается открыть")), qPrintable(r.err));

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace zelt::db;
 
@@ -56,6 +57,10 @@ private slots:
     void oversizedFile();
     void blankFile();
     void badNumberChangesNothing();
+    void blockOfAnotherSlotRefused_data();
+    void blockOfAnotherSlotRefused();
+    void specialFilesRefused_data();
+    void specialFilesRefused();
     void unreadableFile();
     void failedSaveKeepsOldFile();
 
@@ -125,14 +130,27 @@ void TestConfigFile::everyFilledBlockLoads()
     putModule(device, 3, 4, 0);
     const QByteArray bytes = ConfigFile::Encode(device, 0);
 
+    // The database held an earlier device with a module in every slot.
     TProgZELTClass db;
-    db.Blok[1].fill(0xAB); // what an empty slot of the file does not overwrite
+    for (int n = 1; n <= 8; ++n)
+        putModule(db, n, 2, 5);
+    for (int m = 0; m < 8; ++m) {
+        db.ParseBlok(m);
+        db.BlokRead[m] = 1;
+    }
     ConfigLoadReport report;
     QCOMPARE(ConfigFile::Decode(db, bytes, &report), ConfigStatus::Ok);
     QCOMPARE(report.blockLoaded, (std::array<bool, 8>{true, false, true, false, false, false, false, false}));
     QCOMPARE(db.BlokRead, (std::array<qint32, 8>{1, 0, 1, 0, 0, 0, 0, 0}));
     QVERIFY(db.Blok[2] == device.Blok[2]);
-    QCOMPARE(db.Blok[1][5], quint8(0xAB));
+    // The file is the whole configuration: the slots it leaves empty are empty now, with
+    // nothing of the earlier device in the block, its numbers or a later save.
+    for (int m : {1, 3, 4, 5, 6, 7}) {
+        QVERIFY2(db.Blok[size_t(m)] == decltype(db.Blok)::value_type{}, qPrintable(QString::number(m)));
+        QCOMPARE(db.MaxSkF[size_t(m * 6 + 1)], 0.f);
+        QCOMPARE(db.GetBlokNMod(m), quint8(0));
+    }
+    QCOMPARE(ConfigFile::Encode(db, 0), bytes);
     QCOMPARE(db.GetTipModul(2), 4);
     QCOMPARE(db.MaxSkF[2 * 6 + 1], 301.5f);
     // Writing that configuration back sends block 3 as it came.
@@ -247,6 +265,80 @@ void TestConfigFile::badNumberChangesNothing()
     QVERIFY(db.TipModul == types);
     QCOMPARE(db.BlokRead[0], 0);
     QCOMPARE(db.MinSkF[0], 0.f);
+}
+
+void TestConfigFile::blockOfAnotherSlotRefused_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("moduleByte");
+    QTest::newRow("slot 1 holds module 2") << 1 << 2;
+    QTest::newRow("slot 3 holds module 1") << 3 << 1;
+    QTest::newRow("slot 8 holds module 7") << 8 << 7;
+    QTest::newRow("no module number at all") << 2 << 9;
+}
+
+void TestConfigFile::blockOfAnotherSlotRefused()
+{
+    QFETCH(int, slot);
+    QFETCH(int, moduleByte);
+    TProgZELTClass device;
+    for (int n = 1; n <= 8; ++n)
+        putModule(device, n, 1, 0);
+    QByteArray bytes = ConfigFile::Encode(device, 0);
+    bytes[ConfigBlocksOffset + BlokSize * (slot - 1)] = char(moduleByte);
+
+    // What an earlier device left: none of it may change.
+    TProgZELTClass db;
+    putModule(db, 1, 4, 3);
+    putModule(db, 2, 4, 3);
+    db.ParseBlok(0);
+    db.ParseBlok(1);
+    const TProgZELTClass before = db;
+    QString error;
+    QCOMPARE(ConfigFile::Decode(db, bytes, nullptr, &error), ConfigStatus::BadContent);
+    QCOMPARE(error, QStringLiteral("Модуль %1: блок параметров содержит номер модуля %2").arg(slot).arg(moduleByte));
+    QVERIFY(db.Blok == before.Blok);
+    QVERIFY(db.TipModul == before.TipModul);
+    QVERIFY(db.MaxSkF == before.MaxSkF);
+    QVERIFY(db.Ust1F == before.Ust1F);
+}
+
+void TestConfigFile::specialFilesRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("/dev/zero") << "/dev/zero";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link to a FIFO") << "link";
+}
+
+void TestConfigFile::specialFilesRefused()
+{
+    QFETCH(QString, kind);
+    QString file = kind;
+    if (kind == "fifo" || kind == "link") {
+        file = path("pipe.zelt");
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        if (kind == "link") {
+            QVERIFY(QFile::link(file, path("link.zelt")));
+            file = path("link.zelt");
+        }
+    } else if (kind == "folder") {
+        file = m_dir.path();
+    }
+    // Nobody writes to the FIFO: a blocking open or read would never come back.
+    TProgZELTClass db;
+    putModule(db, 1, 2, 0);
+    const auto types = db.TipModul;
+    QString error;
+    QCOMPARE(ConfigFile::Load(db, file, nullptr, &error), ConfigStatus::CannotOpen);
+    QVERIFY(!error.isEmpty());
+    QVERIFY(db.TipModul == types);
+    QByteArray bytes;
+    qint64 size = -1;
+    QCOMPARE(ConfigFile::Read(file, &bytes, &size), ConfigStatus::CannotOpen);
+    QFile::remove(path("link.zelt"));
+    QFile::remove(path("pipe.zelt"));
 }
 
 void TestConfigFile::unreadableFile()

@@ -70,6 +70,8 @@ private slots:
     void blockWritePayload();
     void numberTexts_data();
     void numberTexts();
+    void restoredFieldTexts_data();
+    void restoredFieldTexts();
 };
 
 void TestProgZeltClass::freshObject()
@@ -479,6 +481,28 @@ void TestProgZeltClass::numberTexts()
     QCOMPARE(formatFixed2(123.456), "123,46");
     QCOMPARE(formatNumber(-120), "-120");
     QCOMPARE(formatNumber(0.5), "0,5");
+}
+
+void TestProgZeltClass::restoredFieldTexts_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("two decimals fit") << 12.5f << "12,5" << "12,50";
+    QTest::newRow("-200") << -200.f << "-200" << "-200,00";
+    QTest::newRow("9999999 would round up") << 9999999.f << "9999999" << "9999999";
+    QTest::newRow("-10000 would be cut") << -10000.f << "-10000" << "-10000";
+    QTest::newRow("1234,56 would round") << 1234.56f << "1234,56" << "1234,56";
+    QTest::newRow("0,125 would round") << 0.125f << "0,125" << "0,125";
+    QTest::newRow("own text of another value") << -10000.f << "abc" << "-10000";
+}
+
+void TestProgZeltClass::restoredFieldTexts()
+{
+    QFETCH(float, value);
+    QFETCH(QString, own);
+    QFETCH(QString, shown);
+    QCOMPARE(restoredFieldText(value, own, NumberFieldSize), shown);
 }
 
 QTEST_GUILESS_MAIN(TestProgZeltClass)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -67,6 +68,12 @@ private slots:
     void fileThatCannotBeCreated();
     void keyFilter();
     void closeBoxActsLikeEnter();
+    void linkOrSpecialFileRefused_data();
+    void linkOrSpecialFileRefused();
+    void folderOthersCanWriteIsTightened_data();
+    void folderOthersCanWriteIsTightened();
+    void oldFileTakenOverOnce();
+    void oldFileThatCannotBeCopiedStillHolds();
 };
 
 void TstPassword::logIn_data()
@@ -313,6 +320,145 @@ void TstPassword::closeBoxActsLikeEnter()
     f.form->FormShow();
     QCOMPARE(f.form->Db().Dostup, 1);
     QVERIFY(f.msg.shown.isEmpty());
+}
+
+void TstPassword::linkOrSpecialFileRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("accepted");
+    // The link points at a file holding 1234: that is not read, and the built-in password
+    // does not open full access either, for a password was evidently set.
+    QTest::newRow("link, its target's number") << "link" << "1234" << false;
+    QTest::newRow("link, built-in") << "link" << "9063" << false;
+    QTest::newRow("link, empty") << "link" << "" << true;
+    QTest::newRow("FIFO, built-in") << "fifo" << "9063" << false;
+    QTest::newRow("FIFO, empty") << "fifo" << "" << true;
+}
+
+void TstPassword::linkOrSpecialFileRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, entry);
+    QFETCH(bool, accepted);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("target");
+    writeFile(target, QByteArray("\xD2\x04", 2));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    Fixture f;
+    const QString path = f.form->ParolFile().FilePath();
+    if (kind == "link")
+        QVERIFY(QFile::link(target, path));
+    else
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0); // nobody writes: must not wait
+
+    f.runner.steps.push_back(type(entry));
+    f.msg.answerQuestionsOnly = true;
+    f.msg.answers = {MsgAnswer::Cancel};
+    f.form->FormShow();
+    const QString refused = QStringLiteral("Файл пароля не читается: %1 %2\n"
+                                           "Полный доступ невозможен, пока на его месте не будет обычного файла")
+                                .arg(path, kind == "link" ? QStringLiteral("является символической ссылкой")
+                                                          : QStringLiteral("не является обычным файлом"));
+    QCOMPARE(f.msg.texts().value(0), refused);
+    QCOMPARE(f.msg.shown.value(0).icon, link::MsgIcon::Warning);
+    QCOMPARE(f.msg.texts().value(1), accepted ? QString() : kWrong);
+    QCOMPARE(f.form->Db().Dostup, 0);
+
+    // A new password is not written through the link (nor into the FIFO).
+    f.msg.clear();
+    f.form->Db().Dostup = 1;
+    f.msg.answers = {MsgAnswer::Yes};
+    f.runner.steps.push_back(type("42"));
+    f.form->N1ParolClick();
+    const QString why = kind == "link" ? path + QStringLiteral(" является символической ссылкой")
+                                       : path + QStringLiteral(" не является обычным файлом");
+    QCOMPARE(f.msg.texts().mid(1), QStringList{QStringLiteral("Файл не удается создать\n") + why});
+    QCOMPARE(readFile(target), QByteArray("\xD2\x04", 2));
+    QCOMPARE(modeOf(target), 0644);
+    QCOMPARE(QFileInfo(path).isSymLink(), kind == "link");
+}
+
+void TstPassword::folderOthersCanWriteIsTightened_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("after");
+    QTest::newRow("0777") << 0777 << 0700;
+    QTest::newRow("0770") << 0770 << 0700;
+    QTest::newRow("0702") << 0702 << 0700;
+    QTest::newRow("0755 stays") << 0755 << 0755;
+}
+
+void TstPassword::folderOthersCanWriteIsTightened()
+{
+    QFETCH(int, mode);
+    QFETCH(int, after);
+    QTemporaryDir dir;
+    const QString config = dir.filePath("zelt-service");
+    QVERIFY(QDir().mkdir(config));
+    QCOMPARE(::chmod(QFile::encodeName(config).constData(), mode_t(mode)), 0);
+    dialogs::TParolFile p(config);
+    QCOMPARE(modeOf(config), after);
+    // A folder made by the program is the owner's only.
+    dialogs::TParolFile fresh(dir.filePath("new/zelt-service"));
+    QCOMPARE(modeOf(dir.filePath("new/zelt-service")), 0700);
+}
+
+void TstPassword::oldFileTakenOverOnce()
+{
+    QTemporaryDir old;
+    writeFile(old.filePath("FParol.dat"), QByteArray("\xD2\x04", 2));
+    Fixture f;
+    f.form->ParolOldDir = old.path();
+    const QString path = f.form->ParolFile().FilePath();
+    f.runner.steps.push_back(type("9063"));
+    f.msg.answerQuestionsOnly = true;
+    f.msg.answers = {MsgAnswer::Cancel};
+    f.form->FormShow();
+    // The built-in password no longer opens full access; the old file's does.
+    QCOMPARE(f.msg.texts(), (QStringList{QStringLiteral("Файл пароля %1 скопирован в %2.\nДальше действует только он.")
+                                             .arg(old.filePath("FParol.dat"), path),
+                                         kWrong}));
+    QCOMPARE(f.msg.shown.first().icon, link::MsgIcon::Information);
+    QCOMPARE(f.msg.shown.first().caption, QStringLiteral("Подтверждение"));
+    QCOMPARE(readFile(path), QByteArray("\xD2\x04", 2));
+    QCOMPARE(modeOf(path), 0600);
+
+    // Once: from now on only the configuration folder counts.
+    writeFile(old.filePath("FParol.dat"), QByteArray("\x05\0", 2));
+    f.msg.clear();
+    f.runner.steps.push_back(type("1234"));
+    f.form->FormShow();
+    QVERIFY(f.msg.shown.isEmpty());
+    QCOMPARE(f.form->Db().Dostup, 1);
+}
+
+void TstPassword::oldFileThatCannotBeCopiedStillHolds()
+{
+    // The configuration "folder" is a file: the copy fails, and the old password still
+    // guards this run rather than the built-in one.
+    QTemporaryDir dir;
+    const QString notADir = dir.filePath("plain-file");
+    writeFile(notADir, "x");
+    writeFile(dir.filePath("FParol.dat"), QByteArray("\xD2\x04", 2));
+    FakeClock clock;
+    FakeSerialLine line(clock);
+    RecordingMessenger msg;
+    ScriptedRunner runner;
+    NoFileDialogs files;
+    ui::TForm1 w(line, clock, msg, files, runner, notADir, [] { return QStringList(); });
+    w.ParolOldDir = dir.path();
+    msg.answerQuestionsOnly = true;
+    msg.answers = {MsgAnswer::Retry};
+    runner.steps.push_back(type("9063"));
+    runner.steps.push_back(type("1234"));
+    w.FormShow();
+    QCOMPARE(msg.shown.size(), 2);
+    QVERIFY2(msg.texts().value(0).startsWith(QStringLiteral("Файл пароля %1 не удается скопировать в ")
+                                                  .arg(dir.filePath("FParol.dat"))),
+             qPrintable(msg.texts().value(0)));
+    QCOMPARE(msg.texts().value(1), kWrong);
+    QCOMPARE(w.Db().Dostup, 1);
 }
 
 QTEST_MAIN(TstPassword)

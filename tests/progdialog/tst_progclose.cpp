@@ -122,6 +122,14 @@ void TstProgClose::closeCheck_data()
         << "0" << "100" << 0 << "20" << "80" << "NSK1=150"
         << QStringList{"VSK1|" + ScaleError, "Ust1|" + Setpoint1Outside, "Usta1|" + Setpoint2Outside}
         << "NSK1=150;VSK1=100,00;Ust1=20,00;Usta1=80,00";
+    // What goes back must fit the 7-character field and be the number the block keeps.
+    const QStringList allThree{"VSK1|" + ScaleError, "Ust1|" + Setpoint1Outside, "Usta1|" + Setpoint2Outside};
+    QTest::newRow("stored maximum 9999999") << "0" << "9999999" << 0 << "20" << "80" << "VSK1=-5" << allThree
+                                            << "VSK1=9999999;Ust1=20,00;Usta1=80,00";
+    QTest::newRow("stored maximum 1234,56") << "0" << "1234,56" << 0 << "20" << "80" << "VSK1=-5" << allThree
+                                            << "VSK1=1234,56";
+    QTest::newRow("stored setpoint -10000") << "-20000" << "100" << 0 << "-10000" << "80" << "Ust1=200"
+                                            << QStringList{"Ust1|" + Setpoint1Outside} << "Ust1=-10000";
 }
 
 void TstProgClose::closeCheck()

@@ -13,6 +13,7 @@ class TstProgRules : public QObject {
 private slots:
     void numericExitRules_data();
     void numericExitRules();
+    void refusedEntryGetsBackTheStoredNumber();
     void freeScaleSensorsKeepMinus200To200();
     void fenoSensorAndRangeChoice();
     void emptyRangeBoxOnExit();
@@ -76,6 +77,28 @@ void TstProgRules::numericExitRules()
                               : field == QLatin1String("Ust1") ? rig.db.GetUst1Text(m, 0)
                                                                : rig.db.GetUst2Text(m, 0);
     QCOMPARE(blockText, stored);
+}
+
+void TstProgRules::refusedEntryGetsBackTheStoredNumber()
+{
+    // Numbers from the device whose two-decimal form would not fit the 7-character field.
+    ProgRig rig;
+    ModuleSetup setup = sameInputs();
+    setup[0].min = QStringLiteral("-10000");
+    setup[0].max = QStringLiteral("9999999");
+    rig.setModule(1, 1, setup);
+    rig.open(1);
+    rig.enter("VSK1", "40000");
+    QCOMPARE(rig.edit("VSK1")->text(), QStringLiteral("9999999"));
+    rig.enter("NSK1", "1a");
+    QCOMPARE(rig.edit("NSK1")->text(), QStringLiteral("-10000"));
+    QCOMPARE(rig.msg.shown.size(), 2);
+    // What came back is the number the block keeps, and the field takes it again ("-10000,"
+    // would be refused on every exit).
+    rig.leave("NSK1");
+    QCOMPARE(rig.msg.shown.size(), 2);
+    QCOMPARE(rig.db.GetMinSkText(0, 0), QStringLiteral("-10000"));
+    QCOMPARE(rig.db.GetMaxSkText(0, 0), QStringLiteral("9999999"));
 }
 
 void TstProgRules::freeScaleSensorsKeepMinus200To200()

@@ -4,7 +4,10 @@
 #include "LineLoader.h"
 #include "ModbusCrc.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace zelt::sim;
 
@@ -122,6 +125,33 @@ private slots:
         QVERIFY(!LineLoader::loadJson(json, QStringLiteral("line.json"), &config, &error));
         QVERIFY2(error.startsWith(QStringLiteral("line.json:")), qPrintable(error));
         QVERIFY2(error.contains(message), qPrintable(error));
+    }
+
+    // Only a regular line file of sane size is read: a FIFO nobody writes to would hang the
+    // simulator, /dev/zero or a huge file would eat the memory.
+    void onlySaneFilesAreRead()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("line.json"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString huge = dir.filePath(QStringLiteral("huge.json"));
+        QFile f(huge);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(LineLoader::MaxFileSize + 1));
+        f.close();
+        const struct {
+            QString path;
+            QString message;
+        } cases[] = {{fifo, QStringLiteral("not a regular file")},
+                     {QStringLiteral("/dev/zero"), QStringLiteral("not a regular file")},
+                     {dir.path(), QStringLiteral("not a regular file")},
+                     {huge, QStringLiteral("larger than 1048576 bytes")}};
+        for (const auto &c : cases) {
+            LineConfig config;
+            QString error;
+            QVERIFY(!LineLoader::loadFile(c.path, &config, &error));
+            QVERIFY2(error.startsWith(c.path + QLatin1Char(':')) && error.contains(c.message), qPrintable(error));
+        }
     }
 
     // Others build on the demo line: hold it to what it promises.

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using zelt::test::CliRun;
 using zelt::test::SimProcess;
 
@@ -36,6 +38,7 @@ private slots:
     void writeConfigRestoresAnotherDevice();
     void writeConfigRefusesWhatDoesNotFit_data();
     void writeConfigRefusesWhatDoesNotFit();
+    void writeConfigRefusesSpecialFiles();
 
 private:
     SimProcess sim_;
@@ -151,6 +154,21 @@ void TstCliConfig::writeConfigRefusesWhatDoesNotFit()
     QVERIFY(!r.out.contains(QStringLiteral("блок передан")));
     if (!message.isEmpty())
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+void TstCliConfig::writeConfigRefusesSpecialFiles()
+{
+    // A FIFO nobody writes to would block for good; /dev/zero would pass as a blank file.
+    const QString fifo = dir_.filePath(QStringLiteral("pipe.zelt"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
+        const CliRun r = zelt::test::runCli(QStringList{QStringLiteral("write-config"), path} + port()
+                                                + QStringList{QStringLiteral("--device"), QStringLiteral("1")},
+                                            30000);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Файл не удается открыть")), qPrintable(r.err));
+        QVERIFY(!r.out.contains(QStringLiteral("блок передан")));
+    }
 }
 
 QTEST_MAIN(TstCliConfig)

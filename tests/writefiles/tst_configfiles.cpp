@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QGroupBox>
+#include <sys/stat.h>
 #include <QPushButton>
 #include <QtTest>
 
@@ -64,6 +65,10 @@ private slots:
     void openOddFiles_data();
     void openOddFiles();
     void openMissingFile();
+    void openReplacesTheWholeConfiguration();
+    void openRefusesBlockOfAnotherSlot();
+    void openRefusesSpecialFiles_data();
+    void openRefusesSpecialFiles();
 };
 
 void TstConfigFiles::saveAppliesExtensionRule_data()
@@ -348,6 +353,81 @@ void TstConfigFiles::openMissingFile()
     rig.form->OpenFileClick();
     QVERIFY(rig.msg.shown.isEmpty());
     QCOMPARE(rig.form->CurFileName, file);
+}
+
+void TstConfigFiles::openReplacesTheWholeConfiguration()
+{
+    // An earlier device with modules 1 and 2; the file lists module 2 without its block.
+    WriteRig rig;
+    rig.setConfiguration({1, 2, 0, 0, 0, 0, 0, 0});
+    QByteArray bytes = configBytes({1, 2, 0, 0, 0, 0, 0, 0});
+    bytes.replace(10 + 230, 230, QByteArray(230, '\0'));
+    const QString file = rig.path(QStringLiteral("one-block.zelt"));
+    writeFile(file, bytes);
+    rig.files.names = {file};
+    rig.form->OpenFileClick();
+    QVERIFY(rig.msg.shown.isEmpty());
+    QCOMPARE(rig.db().GetBlokNMod(1), quint8(0));
+    QCOMPARE(rig.db().GetPoz(1, 0), QString());
+    QCOMPARE(rig.form->findChild<QLabel *>(QStringLiteral("KV1M2"))->text(), QString());
+
+    // F10 to a device with the same modules: the block the file lacks is not made up from
+    // the earlier device's.
+    rig.device.types = {1, 2, 0, 0, 0, 0, 0, 0};
+    rig.form->OutPortClick();
+    QVERIFY(rig.line.framesOf(0x45).isEmpty());
+    QCOMPARE(rig.msg.texts(),
+             QStringList{QStringLiteral("Модуль 2: блок параметров не загружен\nКонфигурация не передана")});
+
+    // Saving writes what the file held, not the earlier device's block 2.
+    const QString saved = rig.path(QStringLiteral("saved.zelt"));
+    rig.files.names = {saved};
+    rig.form->SaveFileClick();
+    QCOMPARE(readAll(saved).mid(10 + 230, 230), QByteArray(230, '\0'));
+}
+
+void TstConfigFiles::openRefusesBlockOfAnotherSlot()
+{
+    WriteRig rig;
+    rig.setConfiguration({4, 0, 0, 0, 0, 0, 0, 0});
+    const auto before = rig.db().Blok;
+    QByteArray bytes = configBytes({1, 1, 0, 0, 0, 0, 0, 0});
+    bytes[10] = 2; // slot 1's block says module 2
+    const QString file = rig.path(QStringLiteral("swapped.zelt"));
+    writeFile(file, bytes);
+    rig.files.names = {file};
+
+    rig.form->OpenFileClick();
+    QCOMPARE(rig.msg.texts(), QStringList{QStringLiteral("Модуль 1: блок параметров содержит номер модуля 2")});
+    QCOMPARE(rig.msg.shown.first().icon, link::MsgIcon::Error);
+    QVERIFY(rig.db().Blok == before);
+    QCOMPARE(rig.db().GetTipModul(0), 4);
+    QCOMPARE(rig.form->Serv().RegimFile, 0);
+    QVERIFY(rig.form->LabelFile->isHidden());
+}
+
+void TstConfigFiles::openRefusesSpecialFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("/dev/zero") << "/dev/zero";
+}
+
+void TstConfigFiles::openRefusesSpecialFiles()
+{
+    QFETCH(QString, kind);
+    WriteRig rig;
+    rig.setConfiguration({4, 0, 0, 0, 0, 0, 0, 0});
+    QString file = kind;
+    if (kind == QStringLiteral("fifo")) {
+        file = rig.path(QStringLiteral("pipe.zelt"));
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    }
+    rig.files.names = {file};
+    rig.form->OpenFileClick(); // a blocking open would never come back: nobody writes
+    QCOMPARE(rig.msg.texts(), QStringList{QStringLiteral("Файл не удается открыть")});
+    QCOMPARE(rig.db().GetTipModul(0), 4);
+    QCOMPARE(rig.form->Serv().RegimFile, 0);
 }
 
 QTEST_MAIN(TstConfigFiles)
