@@ -61,6 +61,13 @@ MsgAnswer QtMessenger::show(const link::Message &m)
     case MsgButtons::RetryCancel: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
     }
     box.setStandardButtons(buttons);
+    const auto caption = [&box](QMessageBox::StandardButton b, const QString &text) {
+        if (!text.isEmpty() && box.button(b))
+            box.button(b)->setText(text);
+    };
+    caption(QMessageBox::Yes, m.yesText);
+    caption(QMessageBox::No, m.noText);
+    caption(QMessageBox::Cancel, m.cancelText);
     if (box.button(toButton(m.defaultAnswer)))
         box.setDefaultButton(toButton(m.defaultAnswer));
     const int r = box.exec();

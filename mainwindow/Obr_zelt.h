@@ -72,6 +72,10 @@ public:
     void SaveFileClick();                  // F2
     void CreatFileClick();
     void OutPortClick();                   // F10: write a configuration
+    void CompareClick();                   // "Сравнить с устройством"
+    void BackupsClick();                   // "Резервные копии..."
+    void ExportClick();                    // "Экспорт..."
+    void PrintClick();                     // "Печать..."
 
     // ---- helpers for the commands ---------------------------------------------------
     // If the polling timer runs, BtnPuskTimerClick (stops it, ErrReports back to 1).
@@ -119,6 +123,10 @@ public:
     QAction *AOutPort = nullptr;
     QAction *APort = nullptr;
     QAction *AParol = nullptr;
+    QAction *ACompare = nullptr;
+    QAction *ABackups = nullptr;
+    QAction *AExport = nullptr;
+    QAction *APrint = nullptr;
     QToolBar *ToolBar1 = nullptr;
     QLabel *LabelNu = nullptr;
     QComboBox *CBoxUstr = nullptr;
@@ -166,6 +174,11 @@ private:
     void buildWindow();
     void buildMenuAndActions();
     void buildModulePanels();
+    // "Сравнить с устройством", "Резервные копии...", "Экспорт...", "Печать..." in "Файл".
+    void buildConfigToolsMenu();
+    // Before F10 writes: the device's present configuration is read, the engineer confirms
+    // (and may look at the changes), the backup is saved. False: nothing is written.
+    bool confirmConfigWrite();
     void connectHandlers();
     // The value of the polling interval in the exchange settings dialog (ms).
     int pollingInterval() const;

@@ -81,6 +81,7 @@ struct BlockDevice {
     std::array<int, 8> types{};
     std::array<QByteArray, 8> blocks;
     bool foreign = false;
+    QByteArray units;         // block 0x23 (96 bytes); empty: the device keeps no list (exception 3)
     QList<QByteArray> writes; // payloads of every 0x45, in order
     std::function<bool(const QByteArray &request)> silentOn;
 
@@ -112,14 +113,24 @@ struct BlockDevice {
         }
         case 0x44: {
             const int b = payload.isEmpty() ? 0 : quint8(payload.at(0));
+            if (b == 0x23 && units.isEmpty())
+                return FakeSerialLine::withCrc(header(number, 0xC4, 3));
+            if (b == 0x23)
+                return FakeSerialLine::withCrc(header(number, 0x44, 97) + QByteArray(1, '\x23') + units.leftJustified(96, ' ', true));
             if (b < 1 || b > 8 || types[size_t(b - 1)] == 0)
                 return FakeSerialLine::withCrc(header(number, 0xC4, 2));
             return FakeSerialLine::withCrc(header(number, 0x44, 230) + blocks[size_t(b - 1)]);
         }
         case 0x45:
             writes.append(payload);
-            if (payload.size() == 230)
+            if (payload.size() == 230) {
                 number = quint8(payload.at(1)) + 1;
+                const int slot = quint8(payload.at(0));
+                if (slot >= 1 && slot <= 8)
+                    blocks[size_t(slot - 1)] = payload;
+            } else if (payload.size() == 97) {
+                units = payload.mid(1);
+            }
             return FakeReply::silent();
         case 0x0E:
             return req;
