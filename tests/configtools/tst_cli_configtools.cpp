@@ -102,26 +102,40 @@ void TstCliConfigTools::diffExitCodes()
 
 void TstCliConfigTools::writeConfigBacksUpAndDiffSeesTheWrite()
 {
+    // Configuration one with one tag changed.
+    QByteArray changed = readAll(one_);
+    const qsizetype tag = changed.indexOf("PT-101");
+    QVERIFY(tag > 0);
+    changed[tag + 5] = '9';
+    const QString edited = dir_.filePath(QStringLiteral("edited.zelt"));
+    QFile f(edited);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(changed);
+    f.close();
+    CliRun r = cli(QStringList{QStringLiteral("diff"), edited} + device(1));
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out.trimmed(), QStringLiteral("модуль 1, вход 1, технолог. позиция: PT-109 → PT-101"));
+
     QVERIFY(backupFiles().isEmpty());
-    CliRun r = cli(QStringList{QStringLiteral("write-config"), one_} + device(2));
+    r = cli(QStringList{QStringLiteral("write-config"), edited} + device(1));
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    // The backup holds what device 2 had: the same bytes as its saved configuration.
+    // The backup holds what device 1 had: the same bytes as its saved configuration.
     QStringList files = backupFiles();
     QCOMPARE(files.size(), 1);
-    QVERIFY(files.first().startsWith(QStringLiteral("dev02-")));
+    QVERIFY(files.first().startsWith(QStringLiteral("dev01-")));
     const QString backup = QDir(backups()).filePath(files.first());
     QVERIFY2(r.out.contains(QStringLiteral("Резервная копия: ") + backup), qPrintable(r.out));
-    QCOMPARE(readAll(backup).toHex(' '), readAll(two_).toHex(' '));
+    QCOMPARE(readAll(backup).toHex(' '), readAll(one_).toHex(' '));
 
-    // Device 2 now carries configuration one.
-    r = cli(QStringList{QStringLiteral("diff"), one_} + device(2));
+    // The device now carries the edited configuration.
+    r = cli(QStringList{QStringLiteral("diff"), edited} + device(1));
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
 
     // Writing the backup back restores it; --no-backup makes none.
-    r = cli(QStringList{QStringLiteral("write-config"), backup, QStringLiteral("--no-backup")} + device(2));
+    r = cli(QStringList{QStringLiteral("write-config"), backup, QStringLiteral("--no-backup")} + device(1));
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QCOMPARE(backupFiles().size(), 1);
-    r = cli(QStringList{QStringLiteral("diff"), two_} + device(2));
+    r = cli(QStringList{QStringLiteral("diff"), one_} + device(1));
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
 }
 

@@ -119,7 +119,10 @@ struct BlockDevice {
                 return FakeSerialLine::withCrc(header(number, 0x44, 97) + QByteArray(1, '\x23') + units.leftJustified(96, ' ', true));
             if (b < 1 || b > 8 || types[size_t(b - 1)] == 0)
                 return FakeSerialLine::withCrc(header(number, 0xC4, 2));
-            return FakeSerialLine::withCrc(header(number, 0x44, 230) + blocks[size_t(b - 1)]);
+            // A slot whose block the test did not set holds a valid one of its own.
+            const QByteArray &held = blocks[size_t(b - 1)];
+            return FakeSerialLine::withCrc(header(number, 0x44, 230)
+                                           + (held.isEmpty() ? sampleBlock(b, number - 1, 2, QStringLiteral("S%1-%2")) : held));
         }
         case 0x45:
             writes.append(payload);
@@ -144,6 +147,17 @@ struct BlockDevice {
 inline QByteArray moduleBlock(int n, int devIndex, const QByteArray &min = "0.0")
 {
     return sampleBlock(n, devIndex, 2, QStringLiteral("T%1-%2"), min);
+}
+
+// The texts shown besides the question that F10 asks before it writes (answered "Записать"
+// unless the script says otherwise).
+inline QStringList besidesWriteQuestion(const RecordingMessenger &msg)
+{
+    QStringList texts;
+    for (const link::Message &m : msg.shown)
+        if (m.caption != QStringLiteral("Подтвердите запись конфигурации"))
+            texts << m.text;
+    return texts;
 }
 
 struct WriteRig {
