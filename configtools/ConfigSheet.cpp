@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -81,7 +82,19 @@ int paintModule(QPainter &p, const db::TProgZELTClass &zelt, int m, int top)
         if (head)
             p.fillRect(r, QColor(230, 230, 230));
         p.drawRect(r);
-        p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (head) {
+            p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, text);
+            return;
+        }
+        // A long value (an input signal, a tag of 8 wide letters) gets a smaller font, never a
+        // second line that the row cannot hold.
+        const QFont normal = p.font();
+        QFont f = normal;
+        while (f.pixelSize() > 22 && QFontMetrics(f, p.device()).horizontalAdvance(text) > r.width() - 16)
+            f.setPixelSize(f.pixelSize() - 2);
+        p.setFont(f);
+        p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignCenter, text);
+        p.setFont(normal);
     };
     p.setFont(sheetFont(34, true));
     cell(-1, top, HeadH, QStringLiteral("вход"), true);
