@@ -68,6 +68,9 @@ MsgAnswer QtMessenger::show(const link::Message &m)
     caption(QMessageBox::Yes, m.yesText);
     caption(QMessageBox::No, m.noText);
     caption(QMessageBox::Cancel, m.cancelText);
+    // Qt's Russian calls it "Повторить"; the program's boxes have always said "Повтор".
+    if (QAbstractButton *retry = box.button(QMessageBox::Retry))
+        retry->setText(QCoreApplication::translate("zelt::dialogs::QtMessenger", "Повтор"));
     if (box.button(toButton(m.defaultAnswer)))
         box.setDefaultButton(toButton(m.defaultAnswer));
     const int r = box.exec();

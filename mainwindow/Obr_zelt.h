@@ -76,6 +76,7 @@ public:
     void BackupsClick();                   // "Резервные копии..."
     void ExportClick();                    // "Экспорт..."
     void PrintClick();                     // "Печать..."
+    void AboutClick();                     // "О программе": name and version
 
     // ---- helpers for the commands ---------------------------------------------------
     // If the polling timer runs, BtnPuskTimerClick (stops it, ErrReports back to 1).
@@ -116,6 +117,7 @@ public:
     QMenu *N2 = nullptr;      // "Файл"
     QMenu *N2Port = nullptr;  // "Порт"
     QMenu *Parol = nullptr;   // "Пароль"
+    QMenu *NHelp = nullptr;   // "Справка"
     QAction *ACreatFile = nullptr;
     QAction *AOpenFile = nullptr;
     QAction *ASaveFile = nullptr;
@@ -127,6 +129,7 @@ public:
     QAction *ABackups = nullptr;
     QAction *AExport = nullptr;
     QAction *APrint = nullptr;
+    QAction *AAbout = nullptr;
     QToolBar *ToolBar1 = nullptr;
     QLabel *LabelNu = nullptr;
     QComboBox *CBoxUstr = nullptr;
