@@ -6,6 +6,7 @@
 #include "ConfigSource.h"
 #include "Progzeltclass.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -53,9 +54,9 @@ int run(const QStringList &args)
     if (withDevice) {
         const PortOptions port = portOptions(parser);
         deviceB = parseInt(requiredValue(parser, QStringLiteral("device")), QStringLiteral("device"), 1, 31);
-        nameB = QStringLiteral("устройство %1").arg(deviceB);
+        nameB = QStringLiteral("устройство %1").arg(deviceB); // JSON keeps the Russian words
         if (!readDeviceConfig(port, deviceB, b, &why)) {
-            err(QStringLiteral("zelt-cli diff: устройство %1: %2").arg(deviceB).arg(why));
+            err(QCoreApplication::translate("cli", "zelt-cli diff: устройство %1: %2").arg(deviceB).arg(why));
             return kExitError;
         }
     } else {
@@ -75,7 +76,7 @@ int run(const QStringList &args)
         o.insert(QStringLiteral("differences"), configtools::differencesJson(diffs));
         std::fputs(QJsonDocument(o).toJson(QJsonDocument::Indented).constData(), stdout);
     } else if (diffs.isEmpty()) {
-        out(QStringLiteral("Конфигурации совпадают"));
+        out(QCoreApplication::translate("cli", "Конфигурации совпадают"));
     } else {
         for (const configtools::Difference &d : diffs)
             out(terminalText(d.text()));

@@ -8,6 +8,7 @@
 #include "ConfigSource.h"
 #include "Progzeltclass.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -49,7 +50,7 @@ int run(const QStringList &args)
     }
     const QByteArray json = in.read(kMaxJsonSize + 1);
     if (json.size() > kMaxJsonSize) {
-        err(QStringLiteral("zelt-cli import: %1: файл слишком велик для конфигурации").arg(files.at(0)));
+        err(QCoreApplication::translate("cli", "zelt-cli import: %1: файл слишком велик для конфигурации").arg(files.at(0)));
         return kExitFailed;
     }
     db::TProgZELTClass zelt;
@@ -63,7 +64,7 @@ int run(const QStringList &args)
         err(QStringLiteral("zelt-cli import: %1: %2").arg(target, why));
         return kExitFailed;
     }
-    out(QStringLiteral("Конфигурация записана в %1").arg(target));
+    out(QCoreApplication::translate("cli", "Конфигурация записана в %1").arg(target));
     return kExitOk;
 }
 

@@ -87,7 +87,7 @@ int run(const QStringList &args)
     if (!parser.isSet(QStringLiteral("no-backup"))) {
         if (!configtools::BackupBeforeWrite(port, from - 1, zelt.TipModul, session.messenger(), &backup))
             return fail();
-        err(QStringLiteral("Резервная копия: %1").arg(backup));
+        err(QCoreApplication::translate("cli", "Резервная копия: %1").arg(backup));
     }
     session.messenger().warning(QCoreApplication::translate("cli", "меняем № устройства!"));
     const QByteArray block = db::BlockWritePayload(zelt, r.slot - 1, to - 1);

@@ -178,7 +178,7 @@ int run(const QStringList &args)
             port.ClosePort();
             return kExitFailed;
         }
-        err(QStringLiteral("Резервная копия: %1").arg(backup));
+        err(QCoreApplication::translate("cli", "Резервная копия: %1").arg(backup));
     }
     const std::array<quint8, db::RazmListSize> written = zelt.RazmList;
     const db::BlockWriteResult r = db::WriteUnitList(port, zelt, devIndex, [] { return true; });

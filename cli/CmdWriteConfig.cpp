@@ -61,13 +61,13 @@ int run(const QStringList &args)
     };
     writer.hooks.beforeWrite = [&] {
         if (a.noBackup) {
-            out(QStringLiteral("Резервная копия не сделана (--no-backup)"));
+            out(QCoreApplication::translate("cli", "Резервная копия не сделана (--no-backup)"));
             return true;
         }
         QString path;
         if (!configtools::BackupBeforeWrite(session.port(), serv.NUstr, zelt.TipModul, msg, &path))
             return false;
-        out(QStringLiteral("Резервная копия: %1").arg(path));
+        out(QCoreApplication::translate("cli", "Резервная копия: %1").arg(path));
         return true;
     };
     writer.hooks.begin = [&] {

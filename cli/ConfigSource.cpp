@@ -5,6 +5,8 @@
 #include "LinkSession.h"
 #include "Progzeltclass.h"
 
+#include <QCoreApplication>
+
 namespace zelt::cli {
 
 bool loadConfigFile(const QString &path, db::TProgZELTClass &zelt, int *device, QString *why)
@@ -13,7 +15,7 @@ bool loadConfigFile(const QString &path, db::TProgZELTClass &zelt, int *device, 
     qint64 size = 0;
     QString error;
     if (db::ConfigFile::Read(path, &bytes, &size, &error) != db::ConfigStatus::Ok) {
-        *why = QStringLiteral("%1: файл не удается открыть").arg(path) + (error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error));
+        *why = QCoreApplication::translate("cli", "%1: файл не удается открыть").arg(path) + (error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error));
         return false;
     }
     db::ConfigLoadReport report;
@@ -27,7 +29,7 @@ bool readDeviceConfig(const PortOptions &port, int device, db::TProgZELTClass &z
 {
     LinkSession session;
     if (!session.open(port)) {
-        *why = QStringLiteral("порт %1 не открыт").arg(port.port);
+        *why = QCoreApplication::translate("cli", "порт %1 не открыт").arg(port.port);
         return false;
     }
     const bool ok = configtools::DeviceConfigRead::Read(session.port(), device - 1, zelt, why);

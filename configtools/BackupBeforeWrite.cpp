@@ -4,14 +4,16 @@
 #include "Messenger.h"
 #include "Progzeltclass.h"
 
+#include <QCoreApplication>
+
 namespace zelt::configtools {
 
 namespace {
 
 bool refused(link::IMessenger &msg, const QString &why)
 {
-    msg.error(QStringLiteral("Резервная копия не сделана: %1\nЗапись не выполнена").arg(why),
-              QStringLiteral("Резервная копия"));
+    msg.error(QCoreApplication::translate("configtools", "Резервная копия не сделана: %1\nЗапись не выполнена").arg(why),
+              QCoreApplication::translate("configtools", "Резервная копия"));
     return false;
 }
 
@@ -23,7 +25,7 @@ bool BackupBeforeWrite(link::TComPortClass &port, int devIndex, const std::array
     db::TProgZELTClass current;
     QString why;
     if (!DeviceConfigRead::ReadBlocks(port, devIndex, types, current, &why))
-        return refused(msg, QStringLiteral("конфигурация устройства не считана: ") + why);
+        return refused(msg, QCoreApplication::translate("configtools", "конфигурация устройства не считана: ") + why);
     if (!backups.Save(current, devIndex, path, &why))
         return refused(msg, why);
     return true;
@@ -35,7 +37,7 @@ bool BackupDeviceBeforeWrite(link::TComPortClass &port, int devIndex, link::IMes
     db::TProgZELTClass current;
     QString why;
     if (!DeviceConfigRead::Read(port, devIndex, current, &why))
-        return refused(msg, QStringLiteral("конфигурация устройства не считана: ") + why);
+        return refused(msg, QCoreApplication::translate("configtools", "конфигурация устройства не считана: ") + why);
     if (!backups.Save(current, devIndex, path, &why))
         return refused(msg, why);
     return true;

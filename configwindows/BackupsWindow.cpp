@@ -1,5 +1,6 @@
 #include "BackupsWindow.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -14,17 +15,17 @@ BackupsWindow::BackupsWindow(const configtools::Backups &backups, QWidget *paren
     : QDialog(parent), entries_(backups.List())
 {
     setObjectName(QStringLiteral("FormBackups"));
-    setWindowTitle(QStringLiteral("Резервные копии"));
+    setWindowTitle(QCoreApplication::translate("configwindows", "Резервные копии"));
     resize(760, 420);
     auto *layout = new QVBoxLayout(this);
-    auto *where = new QLabel(QStringLiteral("Папка: ") + backups.folder(), this);
+    auto *where = new QLabel(QCoreApplication::translate("configwindows", "Папка: ") + backups.folder(), this);
     where->setTextFormat(Qt::PlainText);
     layout->addWidget(where);
 
     Table = new QTableWidget(int(entries_.size()), 4, this);
     Table->setObjectName(QStringLiteral("TableBackups"));
     Table->setHorizontalHeaderLabels(
-        {QStringLiteral("Устройство"), QStringLiteral("Время"), QStringLiteral("Модули"), QStringLiteral("Файл")});
+        {QCoreApplication::translate("configwindows", "Устройство"), QCoreApplication::translate("configwindows", "Время"), QCoreApplication::translate("configwindows", "Модули"), QCoreApplication::translate("configwindows", "Файл")});
     Table->verticalHeader()->hide();
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -46,10 +47,10 @@ BackupsWindow::BackupsWindow(const configtools::Backups &backups, QWidget *paren
     layout->addWidget(Table);
 
     auto *buttons = new QDialogButtonBox(this);
-    ButOpen = buttons->addButton(QStringLiteral("Открыть"), QDialogButtonBox::AcceptRole);
+    ButOpen = buttons->addButton(QCoreApplication::translate("configwindows", "Открыть"), QDialogButtonBox::AcceptRole);
     ButOpen->setObjectName(QStringLiteral("ButOpen"));
     ButOpen->setEnabled(!entries_.isEmpty());
-    buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QCoreApplication::translate("configwindows", "Закрыть"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OpenRow(Table->currentRow()); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(Table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OpenRow(row); });

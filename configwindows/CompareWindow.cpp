@@ -1,5 +1,6 @@
 #include "CompareWindow.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,7 +27,7 @@ CompareWindow::CompareWindow(const QString &heading, const QString &titleA, cons
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormCompare"));
-    setWindowTitle(QStringLiteral("Сравнение конфигураций"));
+    setWindowTitle(QCoreApplication::translate("configwindows", "Сравнение конфигураций"));
     resize(760, 420);
     auto *layout = new QVBoxLayout(this);
 
@@ -35,13 +36,13 @@ CompareWindow::CompareWindow(const QString &heading, const QString &titleA, cons
     Heading->setTextFormat(Qt::PlainText);
     Heading->setWordWrap(true);
     Heading->setText(heading + QLatin1Char('\n')
-                     + (diffs.isEmpty() ? QStringLiteral("Различий нет")
-                                        : QStringLiteral("Различий: %1").arg(diffs.size())));
+                     + (diffs.isEmpty() ? QCoreApplication::translate("configwindows", "Различий нет")
+                                        : QCoreApplication::translate("configwindows", "Различий: %1").arg(diffs.size())));
     layout->addWidget(Heading);
 
     Table = new QTableWidget(int(diffs.size()), 5, this);
     Table->setObjectName(QStringLiteral("TableDiff"));
-    Table->setHorizontalHeaderLabels({QStringLiteral("Модуль"), QStringLiteral("Вход"), QStringLiteral("Параметр"),
+    Table->setHorizontalHeaderLabels({QCoreApplication::translate("configwindows", "Модуль"), QCoreApplication::translate("configwindows", "Вход"), QCoreApplication::translate("configwindows", "Параметр"),
                                       titleA, titleB});
     Table->verticalHeader()->hide();
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -60,7 +61,7 @@ CompareWindow::CompareWindow(const QString &heading, const QString &titleA, cons
     layout->addWidget(Table);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
+    buttons->button(QDialogButtonBox::Close)->setText(QCoreApplication::translate("configwindows", "Закрыть"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }

@@ -6,14 +6,16 @@
 #include "DeviceConfigRead.h"
 #include "Progzeltclass.h"
 
+#include <QCoreApplication>
+
 namespace zelt::configwindows {
 
 namespace {
 
 bool refused(link::IMessenger &msg, const QString &why)
 {
-    msg.error(QStringLiteral("Резервная копия не сделана: %1\nЗапись не выполнена").arg(why),
-              QStringLiteral("Резервная копия"));
+    msg.error(QCoreApplication::translate("configwindows", "Резервная копия не сделана: %1\nЗапись не выполнена").arg(why),
+              QCoreApplication::translate("configwindows", "Резервная копия"));
     return false;
 }
 
@@ -25,7 +27,7 @@ bool ConfirmConfigWrite(dialogs::AppContext &ctx, int devIndex, const db::TProgZ
     db::TProgZELTClass current;
     QString why;
     if (!configtools::DeviceConfigRead::ReadBlocks(*ctx.port, devIndex, config.TipModul, current, &why))
-        return refused(*ctx.msg, QStringLiteral("конфигурация устройства не считана: ") + why);
+        return refused(*ctx.msg, QCoreApplication::translate("configwindows", "конфигурация устройства не считана: ") + why);
 
     // F10 writes the module blocks only: the device keeps its unit list.
     const QList<configtools::Difference> diffs =
@@ -33,20 +35,20 @@ bool ConfirmConfigWrite(dialogs::AppContext &ctx, int devIndex, const db::TProgZ
     const int device = devIndex + 1;
     for (;;) {
         link::Message question;
-        question.text = QStringLiteral("Конфигурация будет записана в устройство %1.\n").arg(device)
-                        + (diffs.isEmpty() ? QStringLiteral("Она совпадает с конфигурацией устройства.")
-                                           : QStringLiteral("Изменится параметров: %1.").arg(diffs.size()));
-        question.caption = QStringLiteral("Подтвердите запись конфигурации");
+        question.text = QCoreApplication::translate("configwindows", "Конфигурация будет записана в устройство %1.\n").arg(device)
+                        + (diffs.isEmpty() ? QCoreApplication::translate("configwindows", "Она совпадает с конфигурацией устройства.")
+                                           : QCoreApplication::translate("configwindows", "Изменится параметров: %1.").arg(diffs.size()));
+        question.caption = QCoreApplication::translate("configwindows", "Подтвердите запись конфигурации");
         question.icon = link::MsgIcon::Question;
         question.buttons = link::MsgButtons::YesNoCancel;
         question.defaultAnswer = link::MsgAnswer::Yes;
-        question.yesText = QStringLiteral("Записать");
-        question.noText = QStringLiteral("Показать изменения");
-        question.cancelText = QStringLiteral("Отмена");
+        question.yesText = QCoreApplication::translate("configwindows", "Записать");
+        question.noText = QCoreApplication::translate("configwindows", "Показать изменения");
+        question.cancelText = QCoreApplication::translate("configwindows", "Отмена");
         const link::MsgAnswer answer = ctx.msg->show(question);
         if (answer == link::MsgAnswer::No) {
-            CompareWindow window(QStringLiteral("Изменения при записи в устройство %1").arg(device),
-                                 QStringLiteral("в устройстве"), QStringLiteral("будет записано"), diffs, parent);
+            CompareWindow window(QCoreApplication::translate("configwindows", "Изменения при записи в устройство %1").arg(device),
+                                 QCoreApplication::translate("configwindows", "в устройстве"), QCoreApplication::translate("configwindows", "будет записано"), diffs, parent);
             ctx.runner->exec(window);
             continue;
         }

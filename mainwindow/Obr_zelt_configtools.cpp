@@ -13,6 +13,7 @@
 #include "DeviceConfigRead.h"
 #include "WriteConfirm.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
@@ -42,7 +43,7 @@ QString sourceName(const TForm1 &w, const db::TServClass &serv)
 {
     if (serv.RegimFile == 1)
         return QFileInfo(w.CurFileName).fileName();
-    return QStringLiteral("устройство %1").arg(serv.NUstr + 1);
+    return QCoreApplication::translate("mainwindow", "устройство %1").arg(serv.NUstr + 1);
 }
 
 } // namespace
@@ -52,17 +53,17 @@ void TForm1::buildConfigToolsMenu()
     const auto action = [this](const QString &name, const QString &caption) {
         auto *a = new QAction(caption, this);
         a->setObjectName(name);
-        a->setProperty("category", QStringLiteral("Файл"));
+        a->setProperty("category", QCoreApplication::translate("mainwindow", "Файл"));
         a->setStatusTip(caption);
         addAction(a);
         N2->addAction(a);
         return a;
     };
     N2->addSeparator();
-    ACompare = action(QStringLiteral("ACompare"), QStringLiteral("Сравнить с устройством"));
-    ABackups = action(QStringLiteral("ABackups"), QStringLiteral("Резервные копии..."));
-    AExport = action(QStringLiteral("AExport"), QStringLiteral("Экспорт..."));
-    APrint = action(QStringLiteral("APrint"), QStringLiteral("Печать..."));
+    ACompare = action(QStringLiteral("ACompare"), QCoreApplication::translate("mainwindow", "Сравнить с устройством"));
+    ABackups = action(QStringLiteral("ABackups"), QCoreApplication::translate("mainwindow", "Резервные копии..."));
+    AExport = action(QStringLiteral("AExport"), QCoreApplication::translate("mainwindow", "Экспорт..."));
+    APrint = action(QStringLiteral("APrint"), QCoreApplication::translate("mainwindow", "Печать..."));
     connect(ACompare, &QAction::triggered, this, [this] { userCommand([this] { CompareClick(); }); });
     connect(ABackups, &QAction::triggered, this, [this] { userCommand([this] { BackupsClick(); }); });
     connect(AExport, &QAction::triggered, this, [this] { userCommand([this] { ExportClick(); }); });
@@ -82,15 +83,15 @@ void TForm1::CompareClick()
     db::TProgZELTClass device;
     QString why;
     if (!configtools::DeviceConfigRead::Read(ComPortClass, devIndex, device, &why)) {
-        Ctx.msg->warning(QStringLiteral("Конфигурация устройства %1 не считана:\n%2").arg(devIndex + 1).arg(why));
+        Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Конфигурация устройства %1 не считана:\n%2").arg(devIndex + 1).arg(why));
         return;
     }
     const bool file = ServClass.RegimFile == 1;
     const QList<configtools::Difference> diffs = configtools::compareConfigurations(device, ProgZELT);
     configwindows::CompareWindow window(
-        QStringLiteral("Устройство %1 и %2").arg(devIndex + 1).arg(file ? QStringLiteral("файл ") + CurFileName
-                                                                        : QStringLiteral("база программы")),
-        QStringLiteral("в устройстве"), file ? QStringLiteral("в файле") : QStringLiteral("в программе"), diffs, this);
+        QCoreApplication::translate("mainwindow", "Устройство %1 и %2").arg(devIndex + 1).arg(file ? QCoreApplication::translate("mainwindow", "файл ") + CurFileName
+                                                                        : QCoreApplication::translate("mainwindow", "база программы")),
+        QCoreApplication::translate("mainwindow", "в устройстве"), file ? QCoreApplication::translate("mainwindow", "в файле") : QCoreApplication::translate("mainwindow", "в программе"), diffs, this);
     Ctx.runner->exec(window);
 }
 
@@ -112,9 +113,9 @@ void TForm1::ExportClick()
 {
     const CommandScope scope(*this);
     StopTimer();
-    const QString filter = QStringLiteral("Таблица CSV (*.csv);;JSON (*.json);;Лист PDF (*.pdf)");
+    const QString filter = QCoreApplication::translate("mainwindow", "Таблица CSV (*.csv);;JSON (*.json);;Лист PDF (*.pdf)");
     for (;;) {
-        const QString chosen = Ctx.files->getSaveFileName(this, QStringLiteral("Экспорт конфигурации"), QString(), filter);
+        const QString chosen = Ctx.files->getSaveFileName(this, QCoreApplication::translate("mainwindow", "Экспорт конфигурации"), QString(), filter);
         if (chosen.isEmpty())
             return;
         const QString ext = QFileInfo(chosen).suffix().toLower();
@@ -131,14 +132,14 @@ void TForm1::ExportClick()
             info.source = sourceName(*this, ServClass);
             ok = configtools::writeSheetPdf(chosen, ProgZELT, info, &why);
         } else {
-            Ctx.msg->warning(QStringLiteral("Неверно задано имя файла\nРасширение: .csv, .json или .pdf"),
-                             QStringLiteral("Экспорт"));
+            Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Неверно задано имя файла\nРасширение: .csv, .json или .pdf"),
+                             QCoreApplication::translate("mainwindow", "Экспорт"));
             continue;
         }
         if (!ok)
-            Ctx.msg->warning(QStringLiteral("Файл %1 не удается создать\n%2").arg(chosen, why), QStringLiteral("Экспорт"));
+            Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Файл %1 не удается создать\n%2").arg(chosen, why), QCoreApplication::translate("mainwindow", "Экспорт"));
         else
-            Ctx.msg->information(QStringLiteral("Конфигурация записана в файл ") + chosen, QStringLiteral("Экспорт"));
+            Ctx.msg->information(QCoreApplication::translate("mainwindow", "Конфигурация записана в файл ") + chosen, QCoreApplication::translate("mainwindow", "Экспорт"));
         return;
     }
 }
@@ -148,7 +149,7 @@ void TForm1::PrintClick()
     const CommandScope scope(*this);
     StopTimer();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Конфигурация устройства %1").arg(ServClass.NUstr + 1));
+    printer.setDocName(QCoreApplication::translate("mainwindow", "Конфигурация устройства %1").arg(ServClass.NUstr + 1));
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (Ctx.runner->exec(dialog) != QDialog::Accepted)
@@ -157,7 +158,7 @@ void TForm1::PrintClick()
     info.device = ServClass.NUstr + 1;
     info.source = sourceName(*this, ServClass);
     if (!configtools::paintSheet(printer, ProgZELT, info))
-        Ctx.msg->warning(QStringLiteral("Печать не выполнена"), QStringLiteral("Печать"));
+        Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Печать не выполнена"), QCoreApplication::translate("mainwindow", "Печать"));
 }
 
 } // namespace zelt::ui
