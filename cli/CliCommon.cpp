@@ -63,6 +63,15 @@ bool parseArgs(QCommandLineParser &parser, const QStringList &args, const QStrin
     return true;
 }
 
+bool parseArgsWithPositionals(QCommandLineParser &parser, const QStringList &args, const QString &description,
+                              QStringList *positionals)
+{
+    if (!parseOrHelp(parser, args, description))
+        return false;
+    *positionals = parser.positionalArguments();
+    return true;
+}
+
 bool parseArgsWithFile(QCommandLineParser &parser, const QStringList &args, const QString &description,
                        const QString &fileHelp, QString *file)
 {

@@ -48,6 +48,11 @@ bool parseArgs(QCommandLineParser &parser, const QStringList &args, const QStrin
 bool parseArgsWithFile(QCommandLineParser &parser, const QStringList &args, const QString &description,
                        const QString &fileHelp, QString *file);
 
+// The same for a command whose positional arguments it checks itself (declare them on the
+// parser first for the help text): *positionals gets them all.
+bool parseArgsWithPositionals(QCommandLineParser &parser, const QStringList &args, const QString &description,
+                              QStringList *positionals);
+
 // Required option, or UsageError.
 QString requiredValue(const QCommandLineParser &parser, const QString &name);
 

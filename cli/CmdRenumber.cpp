@@ -2,6 +2,7 @@
 // first occupied slot is read, carries the new index in byte 1 back to the old number, and
 // the device is asked for a confirmation at the new number 3 s later.
 
+#include "BackupBeforeWrite.h"
 #include "CliCommon.h"
 #include "DeviceNumber.h"
 #include "DeviceWrite.h"
@@ -37,11 +38,14 @@ int run(const QStringList &args)
     parser.addOptions({
         {QStringLiteral("device"), QStringLiteral("Present device number, 1..31."), QStringLiteral("N")},
         {QStringLiteral("to"), QStringLiteral("New device number, 1..31."), QStringLiteral("M")},
+        {QStringLiteral("no-backup"), QStringLiteral("Write without saving the device's configuration first.")},
     });
     if (!parseArgs(parser, args,
                    QStringLiteral("Gives device N the number M. The device takes its number from byte 1 of a module\n"
                                   "block it receives, so a device without any module cannot be renumbered. Refused\n"
-                                  "when a device already answers at M. Exit status 0 when the device confirmed at M.")))
+                                  "when a device already answers at M. The device's blocks and unit list are saved\n"
+                                  "as a backup first (nothing is written when that fails, unless --no-backup).\n"
+                                  "Exit status 0 when the device confirmed at M.")))
         return kExitOk;
     const PortOptions o = portOptions(parser);
     const int from = parseInt(requiredValue(parser, QStringLiteral("device")), QStringLiteral("device"), 1, 31);
@@ -79,6 +83,12 @@ int run(const QStringList &args)
         return fail();
     }
 
+    QString backup;
+    if (!parser.isSet(QStringLiteral("no-backup"))) {
+        if (!configtools::BackupBeforeWrite(port, from - 1, zelt.TipModul, session.messenger(), &backup))
+            return fail();
+        err(QCoreApplication::translate("cli", "Резервная копия: %1").arg(backup));
+    }
     session.messenger().warning(QCoreApplication::translate("cli", "меняем № устройства!"));
     const QByteArray block = db::BlockWritePayload(zelt, r.slot - 1, to - 1);
     const db::BlockWriteResult w = db::WriteBlockConfirmed(port, from - 1, to - 1, block, [] { return true; });

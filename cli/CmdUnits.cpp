@@ -2,6 +2,7 @@
 // list in, written as the main window writes it (block 0x23, confirmation request), then read
 // back.
 
+#include "BackupBeforeWrite.h"
 #include "CliCommon.h"
 #include "DeviceWrite.h"
 #include "LinkSession.h"
@@ -121,6 +122,7 @@ int run(const QStringList &args)
     parser.addOptions({
         {QStringLiteral("device"), QStringLiteral("Device number, 1..31."), QStringLiteral("N")},
         {QStringLiteral("default"), QStringLiteral("Put the default list into the device.")},
+        {QStringLiteral("no-backup"), QStringLiteral("Write without saving the device's configuration first.")},
     });
     if (!parseArgs(parser, rest,
                    QStringLiteral("Prints a device's unit list, entries 0..15.\n"
@@ -128,7 +130,8 @@ int run(const QStringList &args)
                                   "  --default      puts the default list in\n"
                                   "Either writes the whole list to the device (block 0x23), asks the device for a\n"
                                   "confirmation 3 s later and reads the list back. A device that keeps no list of\n"
-                                  "its own is not written.")))
+                                  "its own is not written. Before a write the device's blocks and unit list are\n"
+                                  "saved as a backup (nothing is written when that fails, unless --no-backup).")))
         return kExitOk;
     const PortOptions o = portOptions(parser);
     const int device = parseInt(requiredValue(parser, QStringLiteral("device")), QStringLiteral("device"), 1, 31);
@@ -168,6 +171,14 @@ int run(const QStringList &args)
         zelt.SetRazmName(entry, set.name);
     } else {
         putDefaultNames(zelt);
+    }
+    if (!parser.isSet(QStringLiteral("no-backup"))) {
+        QString backup;
+        if (!configtools::BackupDeviceBeforeWrite(port, devIndex, session.messenger(), &backup)) {
+            port.ClosePort();
+            return kExitFailed;
+        }
+        err(QCoreApplication::translate("cli", "Резервная копия: %1").arg(backup));
     }
     const std::array<quint8, db::RazmListSize> written = zelt.RazmList;
     const db::BlockWriteResult r = db::WriteUnitList(port, zelt, devIndex, [] { return true; });

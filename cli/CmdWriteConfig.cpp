@@ -2,6 +2,7 @@
 // writes as the main window's F10 (module types compared first; one block and one
 // confirmation per present module, 3 s apart).
 
+#include "BackupBeforeWrite.h"
 #include "ConfigWriter.h"
 #include "FileCommandArgs.h"
 #include "LinkSession.h"
@@ -20,8 +21,11 @@ int run(const QStringList &args)
                                          "same slots; every present module's block goes out (its device byte is the\n"
                                          "device written to) and is confirmed 3 s later. One progress line per step on\n"
                                          "stdout, the program's messages on stderr; exit status 0 only when every block\n"
-                                         "was written and confirmed."),
-                          false, &a))
+                                         "was written and confirmed. Before the first block, the device's present blocks\n"
+                                         "and unit list are saved as a backup in ~/.local/share/zelt-service/backups/\n"
+                                         "(the program's \"Резервные копии...\"); when that fails nothing is written,\n"
+                                         "unless --no-backup is given."),
+                          false, &a, true))
         return kExitOk;
 
     LinkSession session;
@@ -54,6 +58,17 @@ int run(const QStringList &args)
     db::ConfigWriter writer(session.port(), zelt, serv, msg);
     const auto line = [](int slot, const QString &what) {
         out(QCoreApplication::translate("cli", "[%1/%2] модуль %1: ").arg(slot).arg(db::ModuleCount) + what);
+    };
+    writer.hooks.beforeWrite = [&] {
+        if (a.noBackup) {
+            out(QCoreApplication::translate("cli", "Резервная копия не сделана (--no-backup)"));
+            return true;
+        }
+        QString path;
+        if (!configtools::BackupBeforeWrite(session.port(), serv.NUstr, zelt.TipModul, msg, &path))
+            return false;
+        out(QCoreApplication::translate("cli", "Резервная копия: %1").arg(path));
+        return true;
     };
     writer.hooks.begin = [&] {
         out(QCoreApplication::translate("cli", "Конфигурация %1 -> устройство %2").arg(a.file).arg(a.device));

@@ -3,7 +3,7 @@
 namespace zelt::cli {
 
 bool parseFileCommand(const QStringList &args, const QString &description, bool withForce,
-                      FileCommandArgs *out)
+                      FileCommandArgs *out, bool withNoBackup)
 {
     QCommandLineParser parser;
     addPortOptions(parser);
@@ -11,6 +11,10 @@ bool parseFileCommand(const QStringList &args, const QString &description, bool 
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Replace an existing file."));
     if (withForce)
         parser.addOption(force);
+    const QCommandLineOption noBackup(QStringLiteral("no-backup"),
+                                      QStringLiteral("Write without saving the device's configuration first."));
+    if (withNoBackup)
+        parser.addOption(noBackup);
     QString file;
     if (!parseArgsWithFile(parser, args, description, QStringLiteral("The configuration file (.zelt)."), &file))
         return false;
@@ -18,6 +22,7 @@ bool parseFileCommand(const QStringList &args, const QString &description, bool 
     out->device = parseInt(requiredValue(parser, QStringLiteral("device")), QStringLiteral("device"), 1, 31);
     out->file = file;
     out->force = withForce && parser.isSet(force);
+    out->noBackup = withNoBackup && parser.isSet(noBackup);
     return true;
 }
 

@@ -10,12 +10,14 @@ struct FileCommandArgs {
     PortOptions port;
     int device = 1; // 1..31
     QString file;
-    bool force = false; // only where the command offers --force
+    bool force = false;    // only where the command offers --force
+    bool noBackup = false; // only where the command offers --no-backup
 };
 
-// Parses the port options, --device and exactly one FILE (plus --force when withForce).
+// Parses the port options, --device and exactly one FILE (plus --force when withForce,
+// --no-backup when withNoBackup).
 // Returns false when --help was asked and printed; throws UsageError on a bad command line.
 bool parseFileCommand(const QStringList &args, const QString &description, bool withForce,
-                      FileCommandArgs *out);
+                      FileCommandArgs *out, bool withNoBackup = false);
 
 } // namespace zelt::cli

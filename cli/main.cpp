@@ -6,6 +6,10 @@
 #include "ZeltVersion.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstring>
+#include <memory>
 
 using namespace zelt::cli;
 
@@ -27,7 +31,13 @@ void printUsage(FILE *to)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv); // the serial port needs an event loop
+    // The serial port needs an event loop; the PDF sheet of `export` needs fonts and a painter,
+    // which a GUI application brings. It never opens a window: the offscreen platform does.
+    const bool painting = argc > 1 && std::strcmp(argv[1], "export") == 0;
+    if (painting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        painting ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelt-cli"));
     QStringList args = QCoreApplication::arguments();
     QString badLang;

@@ -74,6 +74,8 @@ ConfigWriter::Result ConfigWriter::Write(bool reportIdentify)
         return Result::MissingBlock;
     }
 
+    if (hooks.beforeWrite && !hooks.beforeWrite())
+        return Result::Stopped;
     if (hooks.begin)
         hooks.begin();
     Result result = Result::Written;

@@ -31,10 +31,14 @@ public:
         NotZelt,         // the device is not of this family: nothing written
         MissingBlock,    // a present module has no block of its slot: nothing sent
         Mismatch,        // the device's module types differ: nothing written
+        Stopped,         // beforeWrite said no (backup failed, engineer declined): nothing written
         WriteFailed,     // a 0x45 or 0x0E failed: the slots before it are written
     };
 
     struct Hooks {
+        // The checks passed and nothing is written yet: the backup of the device's present
+        // configuration and the engineer's consent go here. False stops the write.
+        std::function<bool()> beforeWrite;
         // The check passed; eight steps follow.
         std::function<void()> begin;
         // Step k (1..8) of slot k starts (also for an empty slot).

@@ -110,6 +110,13 @@ MsgAnswer QtMessenger::show(const link::Message &m)
     case MsgButtons::RetryCancel: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
     }
     box.setStandardButtons(buttons);
+    const auto caption = [&box](QMessageBox::StandardButton b, const QString &text) {
+        if (!text.isEmpty() && box.button(b))
+            box.button(b)->setText(text);
+    };
+    caption(QMessageBox::Yes, m.yesText);
+    caption(QMessageBox::No, m.noText);
+    caption(QMessageBox::Cancel, m.cancelText);
     // Qt's Russian calls it "Повторить"; the program's boxes have always said "Повтор".
     if (QAbstractButton *retry = box.button(QMessageBox::Retry))
         retry->setText(QCoreApplication::translate("zelt::dialogs::QtMessenger", "Повтор"));

@@ -5,23 +5,23 @@
     <name>QSerialPort</name>
     <message>
         <source>Error reading from device</source>
-        <translation type="unfinished"></translation>
+        <translation>Error reading from device</translation>
     </message>
     <message>
         <source>Error writing to device</source>
-        <translation type="unfinished"></translation>
+        <translation>Error writing to device</translation>
     </message>
     <message>
         <source>Device disappeared from the system</source>
-        <translation type="unfinished"></translation>
+        <translation>Device disappeared from the system</translation>
     </message>
     <message>
         <source>Device is not open</source>
-        <translation type="unfinished"></translation>
+        <translation>Device is not open</translation>
     </message>
     <message>
         <source>Operation timed out</source>
-        <translation type="unfinished"></translation>
+        <translation>Operation timed out</translation>
     </message>
 </context>
 <context>
@@ -137,20 +137,6 @@ The unit list is not changed</translation>
     <message>
         <source>устройство %1: прочитанный список размерностей не совпадает с переданным</source>
         <translation>device %1: the unit list read back differs from the one sent</translation>
-    </message>
-    <message>
-        <source>Writes the module blocks of a configuration file to a device, as the program&apos;s
-&quot;Вывод на СОМ-порт&quot; does: the device must carry the same module types in the
-same slots; every present module&apos;s block goes out (its device byte is the
-device written to) and is confirmed 3 s later. One progress line per step on
-stdout, the program&apos;s messages on stderr; exit status 0 only when every block
-was written and confirmed.</source>
-        <translation>Writes the module blocks of a configuration file to a device, as the program&apos;s
-&quot;Write to COM port&quot; does: the device must carry the same module types in the
-same slots; every present module&apos;s block goes out (its device byte is the
-device written to) and is confirmed 3 s later. One progress line per step on
-stdout, the program&apos;s messages on stderr; exit status 0 only when every block
-was written and confirmed.</translation>
     </message>
     <message>
         <source>Размер файла %1 байт не соответствует файлу конфигурации.
@@ -301,6 +287,194 @@ The data may be corrupted</translation>
     <message>
         <source>Параметры</source>
         <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>устройство %1</source>
+        <translation>device %1</translation>
+    </message>
+    <message>
+        <source>zelt-cli diff: устройство %1: %2</source>
+        <translation>zelt-cli diff: device %1: %2</translation>
+    </message>
+    <message>
+        <source>Конфигурации совпадают</source>
+        <translation>The configurations are the same</translation>
+    </message>
+    <message>
+        <source>zelt-cli import: %1: файл слишком велик для конфигурации</source>
+        <translation>zelt-cli import: %1: the file is too large for a configuration</translation>
+    </message>
+    <message>
+        <source>Конфигурация записана в %1</source>
+        <translation>Configuration written to %1</translation>
+    </message>
+    <message>
+        <source>Резервная копия: %1</source>
+        <translation>Backup: %1</translation>
+    </message>
+    <message>
+        <source>Writes the module blocks of a configuration file to a device, as the program&apos;s
+&quot;Вывод на СОМ-порт&quot; does: the device must carry the same module types in the
+same slots; every present module&apos;s block goes out (its device byte is the
+device written to) and is confirmed 3 s later. One progress line per step on
+stdout, the program&apos;s messages on stderr; exit status 0 only when every block
+was written and confirmed. Before the first block, the device&apos;s present blocks
+and unit list are saved as a backup in ~/.local/share/zelt-service/backups/
+(the program&apos;s &quot;Резервные копии...&quot;); when that fails nothing is written,
+unless --no-backup is given.</source>
+        <translation>Writes the module blocks of a configuration file to a device, as the program&apos;s
+&quot;Write to COM port&quot; does: the device must carry the same module types in the
+same slots; every present module&apos;s block goes out (its device byte is the
+device written to) and is confirmed 3 s later. One progress line per step on
+stdout, the program&apos;s messages on stderr; exit status 0 only when every block
+was written and confirmed. Before the first block, the device&apos;s present blocks
+and unit list are saved as a backup in ~/.local/share/zelt-service/backups/
+(the program&apos;s &quot;Backups...&quot;); when that fails nothing is written,
+unless --no-backup is given.</translation>
+    </message>
+    <message>
+        <source>Резервная копия не сделана (--no-backup)</source>
+        <translation>No backup made (--no-backup)</translation>
+    </message>
+    <message>
+        <source>%1: файл не удается открыть</source>
+        <translation>%1: the file cannot be opened</translation>
+    </message>
+    <message>
+        <source>порт %1 не открыт</source>
+        <translation>port %1 not open</translation>
+    </message>
+</context>
+<context>
+    <name>configtools</name>
+    <message>
+        <source>Резервная копия не сделана: %1
+Запись не выполнена</source>
+        <translation>No backup made: %1
+Nothing written</translation>
+    </message>
+    <message>
+        <source>Резервная копия</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>конфигурация устройства не считана: </source>
+        <translation>the device&apos;s configuration was not read: </translation>
+    </message>
+</context>
+<context>
+    <name>configwindows</name>
+    <message>
+        <source>Резервные копии</source>
+        <translation>Backups</translation>
+    </message>
+    <message>
+        <source>Папка: </source>
+        <translation>Folder: </translation>
+    </message>
+    <message>
+        <source>Устройство</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Модули</source>
+        <translation>Modules</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Сравнение конфигураций</source>
+        <translation>Comparison of configurations</translation>
+    </message>
+    <message>
+        <source>Различий нет</source>
+        <translation>No differences</translation>
+    </message>
+    <message>
+        <source>Различий: %1</source>
+        <translation>Differences: %1</translation>
+    </message>
+    <message>
+        <source>Модуль</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>Вход</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Параметр</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Резервная копия не сделана: %1
+Запись не выполнена</source>
+        <translation>No backup made: %1
+Nothing written</translation>
+    </message>
+    <message>
+        <source>Резервная копия</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>конфигурация устройства не считана: </source>
+        <translation>the device&apos;s configuration was not read: </translation>
+    </message>
+    <message>
+        <source>Конфигурация будет записана в устройство %1.
+</source>
+        <translation>The configuration will be written to device %1.
+</translation>
+    </message>
+    <message>
+        <source>Она совпадает с конфигурацией устройства.</source>
+        <translation>It is the same as the device&apos;s configuration.</translation>
+    </message>
+    <message>
+        <source>Изменится параметров: %1.</source>
+        <translation>Parameters that change: %1.</translation>
+    </message>
+    <message>
+        <source>Подтвердите запись конфигурации</source>
+        <translation>Confirm writing the configuration</translation>
+    </message>
+    <message>
+        <source>Записать</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>Показать изменения</source>
+        <translation>Show changes</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Изменения при записи в устройство %1</source>
+        <translation>Changes when writing to device %1</translation>
+    </message>
+    <message>
+        <source>в устройстве</source>
+        <translation>in the device</translation>
+    </message>
+    <message>
+        <source>будет записано</source>
+        <translation>to be written</translation>
     </message>
 </context>
 <context>
@@ -1255,6 +1429,94 @@ From now on only that one counts.</translation>
     <message>
         <source>Файл пароля %1 не удается скопировать в %2: %3</source>
         <translation>The password file %1 cannot be copied to %2: %3</translation>
+        <source>устройство %1</source>
+        <translation>device %1</translation>
+    </message>
+    <message>
+        <source>Сравнить с устройством</source>
+        <translation>Compare with the device</translation>
+    </message>
+    <message>
+        <source>Резервные копии...</source>
+        <translation>Backups...</translation>
+    </message>
+    <message>
+        <source>Экспорт...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>Печать...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <source>Конфигурация устройства %1 не считана:
+%2</source>
+        <translation>The configuration of device %1 was not read:
+%2</translation>
+    </message>
+    <message>
+        <source>Устройство %1 и %2</source>
+        <translation>Device %1 and %2</translation>
+    </message>
+    <message>
+        <source>файл </source>
+        <translation>file </translation>
+    </message>
+    <message>
+        <source>база программы</source>
+        <translation>the program&apos;s data</translation>
+    </message>
+    <message>
+        <source>в устройстве</source>
+        <translation>in the device</translation>
+    </message>
+    <message>
+        <source>в файле</source>
+        <translation>in the file</translation>
+    </message>
+    <message>
+        <source>в программе</source>
+        <translation>in the program</translation>
+    </message>
+    <message>
+        <source>Таблица CSV (*.csv);;JSON (*.json);;Лист PDF (*.pdf)</source>
+        <translation>CSV table (*.csv);;JSON (*.json);;PDF sheet (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Экспорт конфигурации</source>
+        <translation>Export the configuration</translation>
+    </message>
+    <message>
+        <source>Неверно задано имя файла
+Расширение: .csv, .json или .pdf</source>
+        <translation>Wrong file name
+Extension: .csv, .json or .pdf</translation>
+    </message>
+    <message>
+        <source>Экспорт</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Файл %1 не удается создать
+%2</source>
+        <translation>The file %1 cannot be created
+%2</translation>
+    </message>
+    <message>
+        <source>Конфигурация записана в файл </source>
+        <translation>Configuration written to the file </translation>
+    </message>
+    <message>
+        <source>Конфигурация устройства %1</source>
+        <translation>Configuration of device %1</translation>
+    </message>
+    <message>
+        <source>Печать не выполнена</source>
+        <translation>Nothing printed</translation>
+    </message>
+    <message>
+        <source>Печать</source>
+        <translation>Print</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,11 @@ struct Message {
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
     MsgAnswer defaultAnswer = MsgAnswer::Ok;
+    // Own captions for the Yes / No / Cancel buttons where the standard words would not say
+    // what happens ("Записать", "Показать изменения"); empty = the standard caption.
+    QString yesText = {};
+    QString noText = {};
+    QString cancelText = {};
 };
 
 class IMessenger {

@@ -73,6 +73,10 @@ public:
     void CreatFileClick();
     void OutPortClick();                   // F10: write a configuration
     void ScanClick();                      // "Поиск устройств": scan the line, read the chosen device
+    void CompareClick();                   // "Сравнить с устройством"
+    void BackupsClick();                   // "Резервные копии..."
+    void ExportClick();                    // "Экспорт..."
+    void PrintClick();                     // "Печать..."
     void AboutClick();                     // "О программе": name and version
 
     // ---- helpers for the commands ---------------------------------------------------
@@ -126,6 +130,10 @@ public:
     QAction *APort = nullptr;
     QAction *AScan = nullptr;
     QAction *AParol = nullptr;
+    QAction *ACompare = nullptr;
+    QAction *ABackups = nullptr;
+    QAction *AExport = nullptr;
+    QAction *APrint = nullptr;
     QAction *AAbout = nullptr;
     QToolBar *ToolBar1 = nullptr;
     QLabel *LabelNu = nullptr;
@@ -176,6 +184,11 @@ private:
     void buildWindow();
     void buildMenuAndActions();
     void buildModulePanels();
+    // "Сравнить с устройством", "Резервные копии...", "Экспорт...", "Печать..." in "Файл".
+    void buildConfigToolsMenu();
+    // Before F10 writes: the device's present configuration is read, the engineer confirms
+    // (and may look at the changes), the backup is saved. False: nothing is written.
+    bool confirmConfigWrite();
     void connectHandlers();
     // The value of the polling interval in the exchange settings dialog (ms).
     int pollingInterval() const;

@@ -270,6 +270,7 @@ void TForm1::buildMenuAndActions()
     N2->addAction(ACreatFile);
     N2->addAction(AOpenFile);
     N2->addAction(ASaveFile);
+    buildConfigToolsMenu();
     N2Port = MainMenu1->addMenu(QCoreApplication::translate("mainwindow", "Порт   "));
     N2Port->setObjectName(QStringLiteral("N2Port"));
     N2Port->addAction(AInPort);

@@ -3,6 +3,7 @@
 
 #include "Obr_zelt.h"
 
+#include "BackupBeforeWrite.h"
 #include "DeviceNumber.h"
 #include "Prog_zelt.h"
 
@@ -49,6 +50,12 @@ void TForm1::CBoxUstrZClick()
             break;
         }
         // Nothing was written: the selector shows the number the device still has.
+        SelectDeviceZ(ServClass.NUstrZ);
+        return;
+    }
+
+    // The block that the change overwrites is kept first; without that copy nothing is written.
+    if (!configtools::BackupBeforeWrite(ComPortClass, nu, db.TipModul, *Ctx.msg, nullptr)) {
         SelectDeviceZ(ServClass.NUstrZ);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "Obr_zelt.h"
 
+#include "BackupBeforeWrite.h"
 #include "DeviceWrite.h"
 
 #include <QComboBox>
@@ -28,6 +29,9 @@ bool sendUnitList(TForm1 &w)
 {
     db::TProgZELTClass &db = w.Db();
     link::IMessenger &msg = *w.Context().msg;
+    // The list that the write replaces is kept first; without that copy nothing is written.
+    if (!configtools::BackupDeviceBeforeWrite(w.Port(), w.Serv().NUstr, msg, nullptr))
+        return false;
     const db::BlockWriteResult r = db::WriteUnitList(w.Port(), db, w.Serv().NUstr, [&msg] {
         return msg.askYesNo(QCoreApplication::translate("mainwindow", "Данные переданы. Запросить подтверждение?"),
                             QCoreApplication::translate("mainwindow", "Подтвердите необходимость запроса"));

@@ -67,6 +67,7 @@ void TForm1::OutPortClick()
     StopTimer();
 
     db::ConfigWriter writer(ComPortClass, ProgZELT, ServClass, *Ctx.msg);
+    writer.hooks.beforeWrite = [this] { return confirmConfigWrite(); };
     writer.hooks.begin = [this] {
         ProgressBar1->setMaximum(ProgressMaximum);
         ProgressBar1->setValue(0);

@@ -8,6 +8,7 @@
 #include "WritingDevice.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 
@@ -100,17 +101,25 @@ void TestRenumber::firstOccupiedSlotCarriesTheNewNumber()
 
     // Identify and block 2 at the old number; block 2 goes back with index 6 in byte 1.
     const QList<QByteArray> &frames = f.line.written;
-    QCOMPARE(frames.size(), 4);
+    QCOMPARE(frames.size(), 7);
     QCOMPARE(frames[0], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x11})));
     QCOMPARE(frames[1], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x44, 2})));
-    QCOMPARE(quint8(frames[2].at(0)), 3);
-    QCOMPARE(quint8(frames[2].at(1)), 0x45);
+    // Before anything is written the backup reads the unit list and every present block.
+    QCOMPARE(frames[2], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x44, 0x23})));
+    QCOMPARE(frames[3], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x44, 2})));
+    QCOMPARE(frames[4], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x44, 5})));
+    QCOMPARE(QDir(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/zelt-service/backups"))
+                 .entryList({QStringLiteral("dev03-*.zelt")})
+                 .size() > 0,
+             true);
+    QCOMPARE(quint8(frames[5].at(0)), 3);
+    QCOMPARE(quint8(frames[5].at(1)), 0x45);
     QByteArray expected = block2;
     expected[1] = char(6);
-    QCOMPARE(payloadOf(frames[2]), expected);
+    QCOMPARE(payloadOf(frames[5]), expected);
     // The confirmation 3 s later at the new number.
-    QCOMPARE(frames[3], FakeSerialLine::withCrc(FakeSerialLine::bytes({7, 0x0E})));
-    QVERIFY(f.line.writtenAt[3] - f.line.writtenAt[2] >= 3000);
+    QCOMPARE(frames[6], FakeSerialLine::withCrc(FakeSerialLine::bytes({7, 0x0E})));
+    QVERIFY(f.line.writtenAt[6] - f.line.writtenAt[5] >= 3000);
 
     QCOMPARE(f.w().Serv().NUstr, 6);
     QCOMPARE(f.w().Serv().NUstrZ, 6);
@@ -189,9 +198,11 @@ void TestRenumber::refusedChangesWriteNothing()
 void TestRenumber::failedWriteLeavesTheBlockForTheNextQuestion()
 {
     NumberRig f({1, 0, 0, 0, 0, 0, 0, 0});
-    // The port fails on the write that follows the block read.
-    f.line.responder = [&f](const QByteArray &req) -> FakeReply {
-        if (quint8(req.at(1)) == 0x44)
+    // The port fails on the write that follows the block reads (the number change's and the
+    // backup's).
+    int blockReads = 0;
+    f.line.responder = [&f, &blockReads](const QByteArray &req) -> FakeReply {
+        if (quint8(req.at(1)) == 0x44 && payloadOf(req) == QByteArray(1, '\x01') && ++blockReads == 2)
             f.line.writeError = QStringLiteral("line broke");
         return f.device.respond(req);
     };
@@ -255,14 +266,18 @@ void TestRenumber::from3To7AgainstTheSimulator()
     QCOMPARE(msg.texts(), (QStringList{kChange, kQuestion}));
 
     const QList<QByteArray> &frames = line.written;
-    QCOMPARE(frames.size(), 4);
+    QCOMPARE(frames.size(), 7);
     QCOMPARE(frames[1].left(3), FakeSerialLine::bytes({3, 0x44, 2}));
-    QCOMPARE(frames[2].size(), 234);
-    QCOMPARE(quint8(frames[2].at(0)), 3);    // to the old address
-    QCOMPARE(quint8(frames[2].at(1)), 0x45);
-    QCOMPARE(quint8(frames[2].at(2)), 2);    // block 2
-    QCOMPARE(quint8(frames[2].at(3)), 6);    // the new index
-    QCOMPARE(frames[3], FakeSerialLine::withCrc(FakeSerialLine::bytes({7, 0x0E})));
+    // The backup's reads: the unit list, blocks 2 and 5.
+    QCOMPARE(frames[2].left(3), FakeSerialLine::bytes({3, 0x44, 0x23}));
+    QCOMPARE(frames[3].left(3), FakeSerialLine::bytes({3, 0x44, 2}));
+    QCOMPARE(frames[4].left(3), FakeSerialLine::bytes({3, 0x44, 5}));
+    QCOMPARE(frames[5].size(), 234);
+    QCOMPARE(quint8(frames[5].at(0)), 3);    // to the old address
+    QCOMPARE(quint8(frames[5].at(1)), 0x45);
+    QCOMPARE(quint8(frames[5].at(2)), 2);    // block 2
+    QCOMPARE(quint8(frames[5].at(3)), 6);    // the new index
+    QCOMPARE(frames[6], FakeSerialLine::withCrc(FakeSerialLine::bytes({7, 0x0E})));
     QCOMPARE(w.CBoxUstr->currentText(), QStringLiteral("7"));
     QCOMPARE(w.CBoxUstrZ->currentText(), QStringLiteral("7"));
     QCOMPARE(w.Db().BlokSaved[1], 1); // the device confirmed

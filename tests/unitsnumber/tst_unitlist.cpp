@@ -265,15 +265,21 @@ void TestUnitList::failedWriteOrConfirmationEndsTheCommand()
     QFETCH(bool, writeFails);
     QFETCH(QString, message);
     UnitRig f;
-    if (writeFails)
-        f.line.writeError = QStringLiteral("line broke");
-    else
+    if (writeFails) {
+        // The write that follows the backup's last read (block 1) fails.
+        auto device = f.line.responder;
+        f.line.responder = [&f, device](const QByteArray &req) {
+            if (quint8(req.at(1)) == 0x44 && payloadOf(req) == QByteArray(1, '\x01'))
+                f.line.writeError = QStringLiteral("line broke");
+            return device(req);
+        };
+    } else
         f.device.silentOn = [](const QByteArray &req) { return quint8(req.at(1)) == 0x0E; };
     f.pickAndType(14, QStringLiteral("кгс"));
     f.w().ButRazmClick();
     QCOMPARE(f.msg.lastText(), message);
     // Neither refilled nor read again; the typed name stays in the field and the database.
-    QCOMPARE(f.line.framesOf(0x11).size(), 0);
+    QCOMPARE(f.framesAfter(0x11, 0x45), 0);
     QCOMPARE(f.w().CBoxRazmChange->itemText(14), QStringLiteral("бар"));
     QCOMPARE(f.w().CBoxRazmChange->currentText(), QStringLiteral("кгс"));
     QCOMPARE(f.w().Db().GetRazmName(14), QStringLiteral("кгс"));

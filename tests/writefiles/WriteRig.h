@@ -81,6 +81,7 @@ struct BlockDevice {
     std::array<int, 8> types{};
     std::array<QByteArray, 8> blocks;
     bool foreign = false;
+    QByteArray units;         // block 0x23 (96 bytes); empty: the device keeps no list (exception 3)
     QList<QByteArray> writes; // payloads of every 0x45, in order
     std::function<bool(const QByteArray &request)> silentOn;
 
@@ -112,14 +113,27 @@ struct BlockDevice {
         }
         case 0x44: {
             const int b = payload.isEmpty() ? 0 : quint8(payload.at(0));
+            if (b == 0x23 && units.isEmpty())
+                return FakeSerialLine::withCrc(header(number, 0xC4, 3));
+            if (b == 0x23)
+                return FakeSerialLine::withCrc(header(number, 0x44, 97) + QByteArray(1, '\x23') + units.leftJustified(96, ' ', true));
             if (b < 1 || b > 8 || types[size_t(b - 1)] == 0)
                 return FakeSerialLine::withCrc(header(number, 0xC4, 2));
-            return FakeSerialLine::withCrc(header(number, 0x44, 230) + blocks[size_t(b - 1)]);
+            // A slot whose block the test did not set holds a valid one of its own.
+            const QByteArray &held = blocks[size_t(b - 1)];
+            return FakeSerialLine::withCrc(header(number, 0x44, 230)
+                                           + (held.isEmpty() ? sampleBlock(b, number - 1, 2, QStringLiteral("S%1-%2")) : held));
         }
         case 0x45:
             writes.append(payload);
-            if (payload.size() == 230)
+            if (payload.size() == 230) {
                 number = quint8(payload.at(1)) + 1;
+                const int slot = quint8(payload.at(0));
+                if (slot >= 1 && slot <= 8)
+                    blocks[size_t(slot - 1)] = payload;
+            } else if (payload.size() == 97) {
+                units = payload.mid(1);
+            }
             return FakeReply::silent();
         case 0x0E:
             return req;
@@ -133,6 +147,17 @@ struct BlockDevice {
 inline QByteArray moduleBlock(int n, int devIndex, const QByteArray &min = "0.0")
 {
     return sampleBlock(n, devIndex, 2, QStringLiteral("T%1-%2"), min);
+}
+
+// The texts shown besides the question that F10 asks before it writes (answered "Записать"
+// unless the script says otherwise).
+inline QStringList besidesWriteQuestion(const RecordingMessenger &msg)
+{
+    QStringList texts;
+    for (const link::Message &m : msg.shown)
+        if (m.caption != QStringLiteral("Подтвердите запись конфигурации"))
+            texts << m.text;
+    return texts;
 }
 
 struct WriteRig {

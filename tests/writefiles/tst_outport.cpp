@@ -92,7 +92,7 @@ void TstOutPort::moduleOnlyInSlot3()
     QVERIFY(barShownWhileWriting);
     QVERIFY(bar->isHidden());
     QCOMPARE(rig.db().BlokSaved[2], 1);
-    QVERIFY(rig.msg.shown.isEmpty());
+    QVERIFY(besidesWriteQuestion(rig.msg).isEmpty());
 }
 
 void TstOutPort::typesDifferWritesNothing_data()
@@ -205,7 +205,7 @@ void TstOutPort::otherTargetNumberDoesNotRedirectTheWrite()
     QCOMPARE(rig.form->Serv().NUstrZ, 1);
     QCOMPARE(rig.form->CBoxUstr->currentText(), QStringLiteral("2"));
     QCOMPARE(rig.form->CBoxUstrZ->currentText(), QStringLiteral("2"));
-    QVERIFY(rig.msg.shown.isEmpty());
+    QVERIFY(besidesWriteQuestion(rig.msg).isEmpty());
 }
 
 void TstOutPort::failedConfirmationStopsTheWrite()
@@ -223,7 +223,7 @@ void TstOutPort::failedConfirmationStopsTheWrite()
     QCOMPARE(rig.db().BlokSaved[0], 1);
     QCOMPARE(rig.db().BlokSaved[1], 0); // its block went out, but it is not confirmed
     QCOMPARE(rig.db().BlokSaved[2], 0);
-    QCOMPARE(rig.msg.texts(), QStringList{rig.form->Port().StatusMessage(0, link::Status::NoAnswer).text});
+    QCOMPARE(besidesWriteQuestion(rig.msg), QStringList{rig.form->Port().StatusMessage(0, link::Status::NoAnswer).text});
     QVERIFY(rig.form->ProgressBar1->isHidden());
 }
 

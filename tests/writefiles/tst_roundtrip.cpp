@@ -105,11 +105,12 @@ void TstRoundTrip::readProgramSaveOpenWriteReadBack()
     form.CBoxUstrClick();
     QCOMPARE(form.Serv().NUstr, 1);
     form.OutPortClick();
-    QVERIFY2(msg.shown.isEmpty(), qPrintable(msg.texts().join(u'|')));
+    QVERIFY2(besidesWriteQuestion(msg).isEmpty(), qPrintable(msg.texts().join(u'|')));
     QCOMPARE(form.Serv().NUstr, 1);
 
     // Device 2 read back holds the file's blocks; byte 1 is its own index.
     db.Blok = {};
+    msg.clear();
     form.InPortClick();
     QVERIFY2(msg.shown.isEmpty(), qPrintable(msg.texts().join(u'|')));
     QCOMPARE(form.Serv().RegimFile, 0);
