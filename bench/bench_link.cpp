@@ -3,7 +3,10 @@
 //  - the median time of one 0x44 module-block transaction divided by its floor, the time the
 //    bytes need on a real wire plus the transmit delay: (request + reply) x 11 bits / baud + TxDelay;
 //  - the CPU time of this process divided by the wall time while a transaction waits on a silent
-//    device (5 header attempts).
+//    device (5 header attempts);
+//  - the same median ratio with a frame observer attached (every frame recorded, as the traffic
+//    monitor does), measured in the same run with the transactions interleaved, and how far it
+//    lies from the ratio without one (target: within 1%).
 // Usage: bench_link [--sim PATH] [--count N]   (zelt-sim: --sim, else $ZELT_SIM, else ../sim/zelt-sim)
 
 #include "Clock.h"
@@ -20,6 +23,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -104,8 +109,33 @@ private:
     QString pty_;
 };
 
+// Takes every frame as the traffic monitor would: a copy of the record, kept in a small ring.
+class KeepingObserver final : public IFrameObserver {
+public:
+    void onFrame(const FrameRecord &r) override
+    {
+        ring_[next_++ % ring_.size()] = r;
+        ++count;
+    }
+    int count = 0;
+
+private:
+    std::array<FrameRecord, 64> ring_;
+    size_t next_ = 0;
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 struct Figures {
     double medianMs = 0;
+    double observedMedianMs = 0;
+    int observedFrames = 0;
     double floorMs = 0;
     double cpuPerWall = 0;
     double silentWallMs = 0;
@@ -130,9 +160,14 @@ bool measure(const QString &pty, int baud, int count, Figures &f)
     for (int i = 0; i < 3; ++i) // warm-up: first open, page faults, the simulator's first reply
         port.Exchange(0, 0x44, block, reply);
 
+    // Without and with an observer, alternately, so both see the same load on the machine.
     std::vector<double> ms;
+    std::vector<double> observedMs;
+    KeepingObserver observer;
     QElapsedTimer t;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < 2 * count; ++i) {
+        const bool observed = i % 2 == 1;
+        port.SetObserver(observed ? &observer : nullptr);
         t.start();
         const int status = port.Exchange(0, 0x44, block, reply);
         const double elapsed = static_cast<double>(t.nsecsElapsed()) / 1e6;
@@ -140,12 +175,14 @@ bool measure(const QString &pty, int baud, int count, Figures &f)
             ++f.failures;
             continue;
         }
-        ms.push_back(elapsed);
+        (observed ? observedMs : ms).push_back(elapsed);
     }
-    if (ms.empty())
+    port.SetObserver(nullptr);
+    if (ms.empty() || observedMs.empty())
         return false;
-    std::sort(ms.begin(), ms.end());
-    f.medianMs = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+    f.medianMs = median(ms);
+    f.observedMedianMs = median(observedMs);
+    f.observedFrames = observer.count;
     f.floorMs = (kRequestBytes + kReplyBytes) * 11.0 * 1000.0 / baud + kTxDelayMs;
 
     // Device 5 is not on the line: 5 header attempts of TxDelay + 1300 ms + 300 ms.
@@ -191,6 +228,12 @@ int main(int argc, char **argv)
                     "ratio %.3f (target <= %.2f)%s\n",
                     baud, kRequestBytes, kReplyBytes, count, f.medianMs, f.floorMs, ratio, target,
                     f.failures ? qPrintable(QStringLiteral(", %1 failed").arg(f.failures)) : "");
+        const double observedRatio = f.observedMedianMs / f.floorMs;
+        const double apart = (observedRatio / ratio - 1.0) * 100.0;
+        met = met && std::abs(apart) <= 1.0;
+        std::printf("%6d baud  with a frame observer (%d frames recorded): median %.2f ms, ratio %.3f, "
+                    "%+.2f%% from the ratio without (target within 1%%)\n",
+                    baud, f.observedFrames, f.observedMedianMs, observedRatio, apart);
         std::printf("%6d baud  silent device, 5 header attempts: wall %.0f ms, CPU/wall %.4f (target <= 0.02)\n", baud,
                     f.silentWallMs, f.cpuPerWall);
         std::fflush(stdout);

@@ -7,12 +7,18 @@
 //   --prog M: instead, press "Prg" of module M and save the programming dialog.
 //   --kalibr: then press "Калибровка", put input 1 into calibration mode and save the
 //             calibration window once a periodic read has shown it.
+//   --watch S: also open "Монитор обмена" and "Тренды" (inputs 1 of module 1 and 2 of
+//             module 2, or only the first with --single), poll for S seconds and save both
+//             windows next to OUT (-monitor.png, -trends.png); with --root the windows stay
+//             up for a screen grab.
 
 #include "DemoLine.h"
 #include "Obr_zelt.h"
 #include "Obrpar_mb.h"
 #include "Prog_kalibr.h"
 #include "Prog_zelt.h"
+#include "MonitorWindow.h"
+#include "TrendWindow.h"
 #include "QSerialLine.h"
 #include "QtSeams.h"
 
@@ -142,6 +148,24 @@ int main(int argc, char **argv)
             form.Prog_ZELTClick(form.Prg(prog));
             QApplication::quit();
             return;
+        }
+        if (const int w = int(app.arguments().indexOf(QStringLiteral("--watch"))); w >= 0) {
+            const int seconds = std::clamp(app.arguments().value(w + 1).toInt(), 1, 600);
+            form.AMonitor->trigger();
+            form.PickTrendInput(1, 1);
+            if (!app.arguments().contains(QStringLiteral("--single")))
+                form.PickTrendInput(2, 2);
+            form.Monitor()->move(20, 380);
+            form.Trends()->move(380, 40);
+            form.BtnPuskTimerClick();
+            QEventLoop polling;
+            QTimer::singleShot(seconds * 1000, &polling, &QEventLoop::quit);
+            polling.exec();
+            form.StopTimer();
+            QString base = out;
+            base.chop(4);
+            saveGrab(*form.Monitor(), base + QStringLiteral("-monitor.png"));
+            saveGrab(*form.Trends(), base + QStringLiteral("-trends.png"));
         }
         saveGrab(form, out);
         if (root) {

@@ -165,6 +165,12 @@ PortOptions portOptions(const QCommandLineParser &parser)
     return o;
 }
 
+bool &traceFrames()
+{
+    static bool on = false;
+    return on;
+}
+
 void out(const QString &line)
 {
     std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());

@@ -8,6 +8,8 @@
 #include "ConsoleMessenger.h"
 #include "QSerialLine.h"
 
+#include <memory>
+
 namespace zelt::cli {
 
 class LinkSession {
@@ -26,6 +28,7 @@ private:
     link::RealClock clock_;
     ConsoleMessenger messenger_;
     link::TComPortClass port_;
+    std::unique_ptr<link::IFrameObserver> trace_;
 };
 
 } // namespace zelt::cli

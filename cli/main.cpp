@@ -12,7 +12,9 @@ namespace {
 void printUsage(FILE *to)
 {
     QString text = QStringLiteral("Usage: zelt-cli COMMAND [OPTIONS]\n"
-                                  "       zelt-cli COMMAND --help\n\nCommands:\n");
+                                  "       zelt-cli COMMAND --help\n\n"
+                                  "  --trace     (with any command) every frame on stderr, one line each:\n"
+                                  "              time, direction, hex, meaning, outcome\n\nCommands:\n");
     for (const Command &c : commands())
         text += QStringLiteral("  %1  %2\n").arg(c.name, -12).arg(c.summary);
     std::fputs(text.toLocal8Bit().constData(), to);
@@ -24,7 +26,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv); // the serial port needs an event loop
     QCoreApplication::setApplicationName(QStringLiteral("zelt-cli"));
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    // --trace belongs to every command and may stand before or after its name.
+    traceFrames() = args.removeAll(QStringLiteral("--trace")) > 0;
 
     const QString name = args.value(1);
     if (name == QStringLiteral("--help") || name == QStringLiteral("-h") || name == QStringLiteral("help")) {

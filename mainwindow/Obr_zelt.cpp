@@ -62,6 +62,7 @@ TForm1::TForm1(link::ISerialLine &line, link::IClock &clock, link::IMessenger &m
 TForm1::~TForm1()
 {
     ComPortClass.onPortLost = nullptr;
+    ComPortClass.SetObserver(nullptr);
     Timer1->stop();
     // The dialogs refer to the members; they go first.
     delete FormNastr;
@@ -132,6 +133,8 @@ void TForm1::connectHandlers()
     connect(Parol, &QMenu::aboutToShow, this, [this] {
         QTimer::singleShot(0, this, [this] { userCommand([this] { N1ParolClick(); }); });
     });
+
+    connectWatchHandlers();
 
     connect(BtnPuskTimer, &QPushButton::clicked, this, [this] { userCommand([this] { BtnPuskTimerClick(); }); });
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);

@@ -259,6 +259,8 @@ void TForm1::buildMenuAndActions()
     AParol = action(QStringLiteral("AParol"), QStringLiteral("Пароль"), QStringLiteral("Замена пароля"),
                     QKeySequence(Qt::Key_F8), st->standardIcon(QStyle::SP_MessageBoxWarning));
 
+    buildWatchActions();
+
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     N2 = MainMenu1->addMenu(QStringLiteral("Файл            "));
@@ -266,11 +268,14 @@ void TForm1::buildMenuAndActions()
     N2->addAction(ACreatFile);
     N2->addAction(AOpenFile);
     N2->addAction(ASaveFile);
+    N2->addAction(AValueLog);
     N2Port = MainMenu1->addMenu(QStringLiteral("Порт   "));
     N2Port->setObjectName(QStringLiteral("N2Port"));
     N2Port->addAction(AInPort);
     N2Port->addAction(AOutPort);
     N2Port->addAction(APort);
+    N2Port->addAction(AMonitor);
+    N2Port->addAction(ATrends);
     Parol = MainMenu1->addMenu(QStringLiteral("         Пароль"));
     Parol->setObjectName(QStringLiteral("Parol"));
     Parol->addAction(AParol);
