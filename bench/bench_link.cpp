@@ -135,6 +135,7 @@ double median(std::vector<double> v)
 struct Figures {
     double medianMs = 0;
     double observedMedianMs = 0;
+    double pairDiffMs = 0; // median of (with - without) over adjacent pairs
     int observedFrames = 0;
     double floorMs = 0;
     double cpuPerWall = 0;
@@ -161,10 +162,13 @@ bool measure(const QString &pty, int baud, int count, Figures &f)
         port.Exchange(0, 0x44, block, reply);
 
     // Without and with an observer, alternately, so both see the same load on the machine.
+    // The difference of each pair (with minus without) compares them under the same load.
     std::vector<double> ms;
     std::vector<double> observedMs;
+    std::vector<double> pairDiffs;
     KeepingObserver observer;
     QElapsedTimer t;
+    double plainOfPair = -1;
     for (int i = 0; i < 2 * count; ++i) {
         const bool observed = i % 2 == 1;
         port.SetObserver(observed ? &observer : nullptr);
@@ -173,9 +177,14 @@ bool measure(const QString &pty, int baud, int count, Figures &f)
         const double elapsed = static_cast<double>(t.nsecsElapsed()) / 1e6;
         if (status != Status::Ok) {
             ++f.failures;
+            plainOfPair = -1;
             continue;
         }
         (observed ? observedMs : ms).push_back(elapsed);
+        if (!observed)
+            plainOfPair = elapsed;
+        else if (plainOfPair >= 0)
+            pairDiffs.push_back(elapsed - plainOfPair);
     }
     port.SetObserver(nullptr);
     if (ms.empty() || observedMs.empty())
@@ -183,6 +192,7 @@ bool measure(const QString &pty, int baud, int count, Figures &f)
     f.medianMs = median(ms);
     f.observedMedianMs = median(observedMs);
     f.observedFrames = observer.count;
+    f.pairDiffMs = median(pairDiffs);
     f.floorMs = (kRequestBytes + kReplyBytes) * 11.0 * 1000.0 / baud + kTxDelayMs;
 
     // Device 5 is not on the line: 5 header attempts of TxDelay + 1300 ms + 300 ms.
@@ -229,11 +239,11 @@ int main(int argc, char **argv)
                     baud, kRequestBytes, kReplyBytes, count, f.medianMs, f.floorMs, ratio, target,
                     f.failures ? qPrintable(QStringLiteral(", %1 failed").arg(f.failures)) : "");
         const double observedRatio = f.observedMedianMs / f.floorMs;
-        const double apart = (observedRatio / ratio - 1.0) * 100.0;
+        const double apart = f.pairDiffMs / f.medianMs * 100.0;
         met = met && std::abs(apart) <= 1.0;
-        std::printf("%6d baud  with a frame observer (%d frames recorded): median %.2f ms, ratio %.3f, "
-                    "%+.2f%% from the ratio without (target within 1%%)\n",
-                    baud, f.observedFrames, f.observedMedianMs, observedRatio, apart);
+        std::printf("%6d baud  with a frame observer (%d frames recorded): median %.2f ms, ratio %.3f; "
+                    "pairwise the observer adds %+.3f ms, %+.2f%% of the ratio without (target within 1%%)\n",
+                    baud, f.observedFrames, f.observedMedianMs, observedRatio, f.pairDiffMs, apart);
         std::printf("%6d baud  silent device, 5 header attempts: wall %.0f ms, CPU/wall %.4f (target <= 0.02)\n", baud,
                     f.silentWallMs, f.cpuPerWall);
         std::fflush(stdout);

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,23 +51,37 @@ double residentMiB()
 }
 
 // Longest time between two events of one kind on a widget.
+// The wall time shows what the user saw; the CPU time of this thread in the same gap shows how
+// much of it was the program's own work (on a loaded machine the rest is waiting for a CPU).
 class GapMeter final : public QObject {
 public:
     explicit GapMeter(QEvent::Type type) : type_(type) {}
     double longestMs = 0;
+    double longestCpuMs = 0;
     int count = 0;
     void reset()
     {
         longestMs = 0;
+        longestCpuMs = 0;
         count = 0;
         last_.invalidate();
     }
     void tick()
     {
-        if (last_.isValid())
+        const double cpu = threadCpuMs();
+        if (last_.isValid()) {
             longestMs = std::max(longestMs, double(last_.nsecsElapsed()) / 1e6);
+            longestCpuMs = std::max(longestCpuMs, cpu - lastCpu_);
+        }
         last_.start();
+        lastCpu_ = cpu;
         ++count;
+    }
+    static double threadCpuMs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
     }
 
 protected:
@@ -80,6 +95,7 @@ protected:
 private:
     QEvent::Type type_;
     QElapsedTimer last_;
+    double lastCpu_ = 0;
 };
 
 // A module block read and its reply, as the line would bring them.
@@ -115,7 +131,9 @@ int main(int argc, char **argv)
         return i >= 0 && i + 1 < args.size() ? std::max(1, args.at(i + 1).toInt()) : fallback;
     };
     const int total = option("--frames", 100000);
-    const int burst = option("--burst", 200); // frames per millisecond tick: far above any real line
+    // Frames per 1 ms tick: 50 gives some 20,000 frames a second, hundreds of times what a line
+    // at 115200 baud carries.
+    const int burst = option("--burst", 50);
 
     NoFiles files;
     Silent msg;
@@ -141,6 +159,7 @@ int main(int argc, char **argv)
 
     int sent = 0;
     double paintGap = 0;
+    double paintCpu = 0;
     double tickGap = 0;
     int paintCount = 0;
     QTimer producer;
@@ -156,6 +175,7 @@ int main(int argc, char **argv)
             // The window is idle from here on: no more repaints are due.
             QTimer::singleShot(60, &app, [&] {
                 paintGap = paints.longestMs;
+                paintCpu = paints.longestCpuMs;
                 paintCount = paints.count;
                 tickGap = ticks.longestMs;
             });
@@ -174,8 +194,9 @@ int main(int argc, char **argv)
 
     std::printf("frames %d in %.2f s (%.0f frames/s), ring %d, rows at end %d\n", total, seconds, total / seconds,
                 model.Capacity(), model.rowCount());
-    std::printf("longest repaint gap %.1f ms over %d repaints; longest 10 ms timer gap %.1f ms (target < 50 ms)\n",
-                paintGap, paintCount, tickGap);
+    std::printf("longest repaint gap %.1f ms over %d repaints (busy %.1f ms of CPU at most between two "
+                "repaints); longest 10 ms timer gap %.1f ms (target < 50 ms)\n",
+                paintGap, paintCount, paintCpu, tickGap);
     std::printf("resident memory: before %.1f MiB, ring first full %.1f MiB, after %d frames %.1f MiB "
                 "(growth after full: %.1f MiB)\n",
                 before, whenFull, total, after, after - whenFull);

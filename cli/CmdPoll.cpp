@@ -166,7 +166,8 @@ int run(const QStringList &args)
     QString why;
     const QString csv = parser.value(QStringLiteral("csv")).trimmed();
     if (!(csv.isEmpty() ? log.OpenStream(stdout, &why) : log.Open(csv, &why))) {
-        err(QStringLiteral("zelt-cli: не удалось открыть файл %1: %2").arg(csv, why));
+        err(QStringLiteral("zelt-cli: не удалось открыть %1: %2")
+                .arg(csv.isEmpty() ? QStringLiteral("стандартный вывод") : QStringLiteral("файл ") + csv, why));
         return kExitFailed;
     }
 

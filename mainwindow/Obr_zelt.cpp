@@ -3,11 +3,15 @@
 
 #include "Obr_zelt.h"
 
+#include "CsvValueLog.h"
+#include "FrameTableModel.h"
+#include "MonitorWindow.h"
 #include "Obrnastr.h"
 #include "Obrpar_mb.h"
 #include "ParolFile.h"
 #include "Prog_kalibr.h"
 #include "Prog_zelt.h"
+#include "TrendWindow.h"
 #include "WidgetViews.h"
 
 #include <QAction>
@@ -63,6 +67,9 @@ TForm1::~TForm1()
 {
     ComPortClass.onPortLost = nullptr;
     ComPortClass.SetObserver(nullptr);
+    // The monitor's window goes before the model it shows.
+    delete monitorWindow_;
+    delete trendWindow_;
     Timer1->stop();
     // The dialogs refer to the members; they go first.
     delete FormNastr;

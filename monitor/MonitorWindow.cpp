@@ -118,8 +118,8 @@ MonitorWindow::MonitorWindow(FrameTableModel &model, dialogs::IFileDialogs &file
     // New rows keep the view at the end only when it was there: reading older frames is
     // not disturbed by the line.
     connect(&model_, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
-        const QScrollBar *bar = table_->verticalScrollBar();
-        followEnd_ = bar->value() >= bar->maximum() - 1;
+        const QScrollBar *scroll = table_->verticalScrollBar();
+        followEnd_ = scroll->value() >= scroll->maximum() - 1;
     });
     connect(&model_, &QAbstractItemModel::rowsInserted, this, [this] {
         if (followEnd_)

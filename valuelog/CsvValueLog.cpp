@@ -47,7 +47,7 @@ bool CsvValueLog::Open(const QString &path, QString *error)
 bool CsvValueLog::OpenStream(FILE *stream, QString *error)
 {
     Close();
-    if (!file_.open(stream, QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!file_.open(stream, QIODevice::WriteOnly)) {
         *error = file_.errorString();
         return false;
     }
