@@ -18,6 +18,7 @@
 #include "Prog_kalibr.h"
 #include "Prog_zelt.h"
 #include "MonitorWindow.h"
+#include <QTableView>
 #include "TrendWindow.h"
 #include "QSerialLine.h"
 #include "QtSeams.h"
@@ -143,15 +144,17 @@ int main(int argc, char **argv)
         }
         form.SelectDevice(device - 1);
         form.Serv().NUstr = device - 1;
+        const int watch = int(app.arguments().indexOf(QStringLiteral("--watch")));
+        if (watch >= 0)
+            form.AMonitor->trigger(); // open before the read: its frames are the first rows
         form.InPortClick();
         if (prog > 0) {
             form.Prog_ZELTClick(form.Prg(prog));
             QApplication::quit();
             return;
         }
-        if (const int w = int(app.arguments().indexOf(QStringLiteral("--watch"))); w >= 0) {
-            const int seconds = std::clamp(app.arguments().value(w + 1).toInt(), 1, 600);
-            form.AMonitor->trigger();
+        if (watch >= 0) {
+            const int seconds = std::clamp(app.arguments().value(watch + 1).toInt(), 1, 600);
             form.PickTrendInput(1, 1);
             if (!app.arguments().contains(QStringLiteral("--single")))
                 form.PickTrendInput(2, 2);
@@ -162,6 +165,9 @@ int main(int argc, char **argv)
             QTimer::singleShot(seconds * 1000, &polling, &QEventLoop::quit);
             polling.exec();
             form.StopTimer();
+            // The read's first frames, with the bytes of the identify reply below them.
+            form.Monitor()->Table()->selectRow(1);
+            form.Monitor()->Table()->scrollToTop();
             QString base = out;
             base.chop(4);
             saveGrab(*form.Monitor(), base + QStringLiteral("-monitor.png"));
@@ -172,7 +178,7 @@ int main(int argc, char **argv)
             std::printf("window %llu\n", static_cast<unsigned long long>(form.winId()));
             std::fflush(stdout);
             // The caller grabs the screen now; keep the window up for a moment.
-            QTimer::singleShot(1500, &app, &QApplication::quit);
+            QTimer::singleShot(watch >= 0 ? 5000 : 1500, &app, &QApplication::quit);
             return;
         }
         QApplication::quit();
