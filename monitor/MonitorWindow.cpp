@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -179,6 +180,10 @@ void MonitorWindow::save(bool csv)
                                                       QStringLiteral("обмен.txt"),
                                                       QStringLiteral("Текст, UTF-8 (*.txt);;Все файлы (*)"));
     if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path)
+        && !messenger_.askYesNo(QStringLiteral("Файл с таким именем существует.\nЗаменить?"),
+                                QStringLiteral("Сохранение файла")))
         return;
     QString why;
     const bool ok = csv ? SaveFramesCsv(model_, path, &why) : SaveFramesText(model_, path, &why);

@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -270,6 +271,10 @@ void TrendWindow::SavePng()
     const QString path = files_.getSaveFileName(this, QStringLiteral("Сохранить график"), QStringLiteral("тренды.png"),
                                                 QStringLiteral("Изображение PNG (*.png)"));
     if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path)
+        && !messenger_.askYesNo(QStringLiteral("Файл с таким именем существует.\nЗаменить?"),
+                                QStringLiteral("Сохранение файла")))
         return;
     if (!view_->grab().save(path, "PNG"))
         messenger_.error(QStringLiteral("Не удалось сохранить файл ") + path);

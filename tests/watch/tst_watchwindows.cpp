@@ -70,6 +70,7 @@ class TstWatchWindows : public QObject {
 private slots:
     void monitorShowsAReadInOrder();
     void failedExchangesInRed();
+    void monitorSavesTextAndCsv();
     void valueLogTakesEveryRead();
     void trendsOfPickedInputs();
 };
@@ -124,6 +125,41 @@ void TstWatchWindows::failedExchangesInRed()
         QCOMPARE(model.CellText(r, monitor::FrameTableModel::Status), QStringLiteral("нет ответа"));
         QCOMPARE(model.data(model.index(r, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(200, 0, 0));
     }
+}
+
+void TstWatchWindows::monitorSavesTextAndCsv()
+{
+    Fixture f;
+    f.device.types = {1, 0, 0, 0, 0, 0, 0, 0};
+    f.form->AMonitor->trigger();
+    f.form->AInPort->trigger(); // 4 requests, 4 replies
+    QTemporaryDir dir;
+    monitor::MonitorWindow *mon = f.form->Monitor();
+
+    f.files.saveAnswer = dir.filePath(QStringLiteral("frames.txt"));
+    mon->SaveText();
+    QStringList text = QString::fromUtf8([&] {
+                           QFile t(f.files.saveAnswer);
+                           return t.open(QIODevice::ReadOnly) ? t.readAll() : QByteArray();
+                       }()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(text.size(), 2 * 8); // a line and its bytes per frame
+    QVERIFY2(text.at(0).contains(QStringLiteral("→ устр. 1 функция 11  идентификация  длина 4  отправлен")),
+             qPrintable(text.at(0)));
+    QCOMPARE(text.at(1).trimmed(), QStringLiteral("01 11 C0 2C"));
+
+    f.files.saveAnswer = dir.filePath(QStringLiteral("frames.csv"));
+    mon->SaveCsv();
+    const QStringList csv = fileLines(f.files.saveAnswer);
+    QCOMPARE(csv.size(), 1 + 8);
+    QVERIFY2(csv.at(2).contains(QStringLiteral(",ответ,1,11,идентификация,13,0,ответ,01 11 08 01 00 00 00 00 00 00 00 ")),
+             qPrintable(csv.at(2)));
+
+    // An existing file is replaced only when the engineer agrees.
+    f.msg.answers = {link::MsgAnswer::No};
+    mon->SaveText();
+    QCOMPARE(f.msg.shown.size(), 1);
+    QCOMPARE(f.msg.shown.last().text, QStringLiteral("Файл с таким именем существует.\nЗаменить?"));
+    QCOMPARE(fileLines(f.files.saveAnswer).size(), 1 + 8); // still the CSV
 }
 
 void TstWatchWindows::valueLogTakesEveryRead()
