@@ -159,6 +159,8 @@ QList<QLineSeries *> TrendWindow::Lines() const
 
 void TrendWindow::redraw()
 {
+    // Series added, attached or refilled move the axes too; that is not the user's zoom.
+    fitting_ = true;
     // Lines of inputs no longer shown go; each shown input has one.
     for (auto it = series_.begin(); it != series_.end();) {
         if (shown_.count(it->first) == 0) {
@@ -219,6 +221,7 @@ void TrendWindow::redraw()
                  QColor(230, 120, 0), x0, x1);
     setpointLine(setpoint2_, setpoints, setpoints ? single->latest.setpoint2 : 0, QStringLiteral("уставка 2"),
                  QColor(200, 0, 0), x0, x1);
+    fitting_ = false;
     if (!zoomed_)
         fitAxes();
 }

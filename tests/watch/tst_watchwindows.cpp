@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChart>
+#include <QDateTimeAxis>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -218,6 +220,20 @@ void TstWatchWindows::trendsOfPickedInputs()
     QCOMPARE(lines.at(1)->pen().style(), Qt::DashLine);
     QCOMPARE(lines.at(1)->at(0).y(), 20.0);
     QCOMPARE(lines.at(2)->at(0).y(), 80.0);
+
+    // The time axis spans the points; a zoom of the user's stays while reads come, until
+    // "Весь график".
+    auto *axisX = qobject_cast<QDateTimeAxis *>(t->Chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(axisX);
+    QCOMPARE(axisX->min(), QDateTime::fromMSecsSinceEpoch(qint64(lines.at(0)->at(0).x())));
+    t->Chart()->zoomIn();
+    const QDateTime zoomedMin = axisX->min();
+    QVERIFY(zoomedMin > QDateTime::fromMSecsSinceEpoch(qint64(lines.at(0)->at(0).x())));
+    f.clock.date = f.clock.date.addSecs(3);
+    f.form->AInPort->trigger();
+    QCOMPARE(axisX->min(), zoomedMin);
+    t->ResetZoom();
+    QCOMPARE(axisX->min(), QDateTime::fromMSecsSinceEpoch(qint64(lines.at(0)->at(0).x())));
 
     // Two inputs: no setpoints; taking one off brings them back for the other.
     clickValue(*f.form, 1, 3);
