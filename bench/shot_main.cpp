@@ -2,7 +2,7 @@
 // Runs the real program pieces (QSerialLine, RealClock) against zelt-sim on the demo line,
 // logs in with full access, opens the simulated port, presses F9 and saves the window.
 // Usage (needs a display; see tools/shot-main.sh):
-//   shot_main OUT.png [--root] [--device N] [--prog M [--kalibr]]
+//   shot_main OUT.png [--root] [--device N] [--prog M [--kalibr]] [--port-dialog] [--lang ru|en]
 //   --root: also print the window id so the caller can grab the real screen.
 //   --prog M: instead, press "Prg" of module M and save the programming dialog.
 //   --kalibr: then press "Калибровка", put input 1 into calibration mode and save the
@@ -11,14 +11,17 @@
 //             module 2, or only the first with --single), poll for S seconds and save both
 //             windows next to OUT (-monitor.png, -trends.png); with --root the windows stay
 //             up for a screen grab.
+//   --port-dialog: instead, open the COM port setup dialog and save it.
+//   --lang: the language of the windows, as the program's own option.
 
 #include "DemoLine.h"
+#include "FormPort.h"
+#include "Language.h"
 #include "Obr_zelt.h"
 #include "Obrpar_mb.h"
 #include "Prog_kalibr.h"
-#include "Prog_zelt.h"
 #include "MonitorWindow.h"
-#include <QTableView>
+#include "Prog_zelt.h"
 #include "TrendWindow.h"
 #include "QSerialLine.h"
 #include "QtSeams.h"
@@ -28,6 +31,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -66,6 +70,7 @@ void saveGrab(QWidget &w, const QString &out)
 class AutoRunner final : public dialogs::IDialogRunner {
 public:
     QString progOut;
+    QString portOut;
     bool kalibr = false;
 
     int exec(QDialog &d) override
@@ -80,6 +85,11 @@ public:
                 prog->ButKalibrClick();
             prog->done(dialogs::kResultCancel);
             prog->hide();
+        } else if (auto *portDialog = qobject_cast<dialogs::TFormPort *>(&d); portDialog && !portOut.isEmpty()) {
+            portDialog->show();
+            saveGrab(*portDialog, portOut);
+            portDialog->done(dialogs::kResultCancel);
+            portDialog->hide();
         } else if (auto *kal = qobject_cast<dialogs::TFormKalibr *>(&d)) {
             kal->show();
             kal->speedButton(1)->setChecked(true);
@@ -104,6 +114,11 @@ public:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    QString badLang;
+    const auto lang = lang::takeOption(args, &badLang);
+    lang::Translations translations;
+    lang::setUp(lang, false, translations);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("main-window.png");
     const bool root = app.arguments().contains(QStringLiteral("--root"));
     int device = 1;
@@ -128,6 +143,9 @@ int main(int argc, char **argv)
         runner.progOut = out;
         runner.kalibr = app.arguments().contains(QStringLiteral("--kalibr"));
     }
+    const bool portDialog = app.arguments().contains(QStringLiteral("--port-dialog"));
+    if (portDialog)
+        runner.portOut = out;
     QTemporaryDir config;
     const QString port = demo.PortPath();
     ui::TForm1 form(line, clock, msg, files, runner, config.path(), [port] { return QStringList{port}; });
@@ -172,6 +190,11 @@ int main(int argc, char **argv)
             base.chop(4);
             saveGrab(*form.Monitor(), base + QStringLiteral("-monitor.png"));
             saveGrab(*form.Trends(), base + QStringLiteral("-trends.png"));
+        }
+        if (portDialog) {
+            form.PortClick();
+            QApplication::quit();
+            return;
         }
         saveGrab(form, out);
         if (root) {

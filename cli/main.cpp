@@ -2,6 +2,8 @@
 // its own that registers itself (see CliCommon.h); this only dispatches.
 
 #include "CliCommon.h"
+#include "Language.h"
+#include "ZeltVersion.h"
 
 #include <QCoreApplication>
 
@@ -12,9 +14,12 @@ namespace {
 void printUsage(FILE *to)
 {
     QString text = QStringLiteral("Usage: zelt-cli COMMAND [OPTIONS]\n"
-                                  "       zelt-cli COMMAND --help\n\n"
-                                  "  --trace     (with any command) every frame on stderr, one line each:\n"
-                                  "              time, direction, hex, meaning, outcome\n\nCommands:\n");
+                                  "       zelt-cli COMMAND --help\n"
+                                  "       zelt-cli --version\n\n"
+                                  "Every command takes --lang ru|en (the language of the messages; --json output\n"
+                                  "keeps the Russian texts, for the programs that read it).\n"
+                                  "Every command takes --trace (before or after its name): each frame on stderr,\n"
+                                  "one line each: time, direction, hex, meaning, outcome.\n\nCommands:\n");
     for (const Command &c : commands())
         text += QStringLiteral("  %1  %2\n").arg(c.name, -12).arg(c.summary);
     std::fputs(text.toLocal8Bit().constData(), to);
@@ -29,8 +34,23 @@ int main(int argc, char **argv)
     QStringList args = QCoreApplication::arguments();
     // --trace belongs to every command and may stand before or after its name.
     traceFrames() = args.removeAll(QStringLiteral("--trace")) > 0;
+    QString badLang;
+    const auto lang = zelt::lang::takeOption(args, &badLang);
+    if (!badLang.isEmpty()) {
+        err(QStringLiteral("zelt-cli: --lang takes ru or en, not %1").arg(badLang));
+        return kExitUsage;
+    }
+    // --json output is for programs and files: its texts (states, type lines) stay the
+    // program's Russian ones whatever language the user reads.
+    const bool json = args.contains(QStringLiteral("--json"));
+    zelt::lang::Translations translations;
+    zelt::lang::setUp(json ? std::optional(zelt::lang::Language::Russian) : lang, false, translations);
 
     const QString name = args.value(1);
+    if (name == QStringLiteral("--version")) {
+        std::printf("zelt-cli %s\n", zelt::versionText());
+        return kExitOk;
+    }
     if (name == QStringLiteral("--help") || name == QStringLiteral("-h") || name == QStringLiteral("help")) {
         printUsage(stdout);
         return kExitOk;

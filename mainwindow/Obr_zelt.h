@@ -83,6 +83,7 @@ public:
     void SaveFileClick();                  // F2
     void CreatFileClick();
     void OutPortClick();                   // F10: write a configuration
+    void AboutClick();                     // "О программе": name and version
 
     // ---- watching the line (Obr_zelt_watch.cpp) --------------------------------------
     void MonitorClick();                   // Ctrl+M: "Монитор обмена"
@@ -136,6 +137,7 @@ public:
     QMenu *N2 = nullptr;      // "Файл"
     QMenu *N2Port = nullptr;  // "Порт"
     QMenu *Parol = nullptr;   // "Пароль"
+    QMenu *NHelp = nullptr;   // "Справка"
     QAction *ACreatFile = nullptr;
     QAction *AOpenFile = nullptr;
     QAction *ASaveFile = nullptr;
@@ -146,6 +148,7 @@ public:
     QAction *AValueLog = nullptr;
     QAction *AMonitor = nullptr;
     QAction *ATrends = nullptr;
+    QAction *AAbout = nullptr;
     QToolBar *ToolBar1 = nullptr;
     QLabel *LabelNu = nullptr;
     QComboBox *CBoxUstr = nullptr;

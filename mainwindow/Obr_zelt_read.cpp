@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <QCoreApplication>
 
 namespace zelt::ui {
 
@@ -68,7 +69,7 @@ void TForm1::InPortClick()
     // 3, 4. Not a device of this family.
     if (db.TipPribor != db::IdentifiedZelt) {
         StopTimer();
-        Ctx.msg->warning(db::notZeltText(nu, db.TipPribor) + QStringLiteral("\nДанные не считаны"));
+        Ctx.msg->warning(db::notZeltText(nu, db.TipPribor) + QCoreApplication::translate("mainwindow", "\nДанные не считаны"));
         return;
     }
 
