@@ -1,5 +1,7 @@
 #include "FrameMeaning.h"
 
+#include <QCoreApplication>
+
 namespace zelt::link {
 
 namespace {
@@ -23,39 +25,45 @@ QString hex2(int v)
     return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-QString blockName(int block)
+// A block read or written: a module's parameter block or the unit list.
+QString blockMeaning(bool write, int block)
 {
     if (block == kUnitList)
-        return QStringLiteral("списка размерностей");
+        return write ? QCoreApplication::translate("link", "запись списка размерностей")
+                     : QCoreApplication::translate("link", "чтение списка размерностей");
     if (block >= 1 && block <= 8)
-        return QStringLiteral("блока модуля %1").arg(block);
-    return QStringLiteral("блока 0x%1").arg(hex2(block));
+        return (write ? QCoreApplication::translate("link", "запись блока модуля %1")
+                      : QCoreApplication::translate("link", "чтение блока модуля %1"))
+            .arg(block);
+    return (write ? QCoreApplication::translate("link", "запись блока 0x%1")
+                  : QCoreApplication::translate("link", "чтение блока 0x%1"))
+        .arg(hex2(block));
 }
 
 QString valuesMeaning(int first, int count)
 {
     if (first >= 128 && first <= 135 && count == 1)
-        return QStringLiteral("значение канала Тхс модуля %1").arg(first - 127);
+        return QCoreApplication::translate("link", "значение канала Тхс модуля %1").arg(first - 127);
     if (first >= 0 && count >= 1 && first + count <= kInputs)
-        return count == 1 ? QStringLiteral("значение входа %1").arg(first + 1)
-                          : QStringLiteral("значения входов %1..%2").arg(first + 1).arg(first + count);
-    return QStringLiteral("значения: канал %1, число %2").arg(first).arg(count);
+        return count == 1 ? QCoreApplication::translate("link", "значение входа %1").arg(first + 1)
+                          : QCoreApplication::translate("link", "значения входов %1..%2").arg(first + 1).arg(first + count);
+    return QCoreApplication::translate("link", "значения: канал %1, число %2").arg(first).arg(count);
 }
 
 // Coil commands of calibration: address high byte = command, low byte = module x 16 + row.
 QString coilMeaning(int high, int low, int value)
 {
-    const QString where = QStringLiteral("модуль %1, вход %2").arg(low / 16).arg(low % 16);
+    const QString where = QCoreApplication::translate("link", "модуль %1, вход %2").arg(low / 16).arg(low % 16);
     switch (high) {
     case 0x10:
-        return (value == 0xFF ? QStringLiteral("режим калибровки вкл.: ") : QStringLiteral("режим калибровки выкл.: "))
+        return (value == 0xFF ? QCoreApplication::translate("link", "режим калибровки вкл.: ") : QCoreApplication::translate("link", "режим калибровки выкл.: "))
                + where;
     case 0x11:
-        return QStringLiteral("калибровка начала шкалы: ") + where;
+        return QCoreApplication::translate("link", "калибровка начала шкалы: ") + where;
     case 0x12:
-        return QStringLiteral("калибровка конца шкалы: ") + where;
+        return QCoreApplication::translate("link", "калибровка конца шкалы: ") + where;
     default:
-        return QStringLiteral("запись катушки %1%2").arg(hex2(high), hex2(low));
+        return QCoreApplication::translate("link", "запись катушки %1%2").arg(hex2(high), hex2(low));
     }
 }
 
@@ -65,26 +73,26 @@ QString RequestMeaning(const QByteArray &request)
 {
     const int func = at(request, 1);
     if (func < 0)
-        return QStringLiteral("неполный кадр");
+        return QCoreApplication::translate("link", "неполный кадр");
     const int n = payloadLength(request);
-    const QString shortFrame = QStringLiteral("кадр функции 0x%1 без данных").arg(hex2(func));
+    const QString shortFrame = QCoreApplication::translate("link", "кадр функции 0x%1 без данных").arg(hex2(func));
     switch (func) {
     case 0x11:
-        return QStringLiteral("идентификация");
+        return QCoreApplication::translate("link", "идентификация");
     case 0x44:
-        return n >= 1 ? QStringLiteral("чтение ") + blockName(at(request, 2)) : shortFrame;
+        return n >= 1 ? blockMeaning(false, at(request, 2)) : shortFrame;
     case 0x45:
-        return n >= 1 ? QStringLiteral("запись ") + blockName(at(request, 2)) : shortFrame;
+        return n >= 1 ? blockMeaning(true, at(request, 2)) : shortFrame;
     case 0x47:
         return n >= 2 ? valuesMeaning(at(request, 2), at(request, 3)) : shortFrame;
     case 0x0E:
-        return QStringLiteral("подтверждение");
+        return QCoreApplication::translate("link", "подтверждение");
     case 0x05:
         return n >= 3 ? coilMeaning(at(request, 2), at(request, 3), at(request, 4)) : shortFrame;
     case 0x46:
-        return QStringLiteral("установка времени");
+        return QCoreApplication::translate("link", "установка времени");
     default:
-        return QStringLiteral("функция 0x%1").arg(hex2(func));
+        return QCoreApplication::translate("link", "функция 0x%1").arg(hex2(func));
     }
 }
 
@@ -98,27 +106,27 @@ QString OutcomeText(int status, FrameDirection direction)
     const bool sent = direction == FrameDirection::Sent;
     switch (status) {
     case 0:
-        return sent ? QStringLiteral("отправлен") : QStringLiteral("ответ");
+        return sent ? QCoreApplication::translate("link", "отправлен") : QCoreApplication::translate("link", "ответ");
     case 1:
-        return sent ? QStringLiteral("не отправлен: функция не разрешена") : QStringLiteral("исключение 01");
+        return sent ? QCoreApplication::translate("link", "не отправлен: функция не разрешена") : QCoreApplication::translate("link", "исключение 01");
     case 6:
-        return QStringLiteral("исключение 06: идет запись базы данных");
+        return QCoreApplication::translate("link", "исключение 06: идет запись базы данных");
     case 128:
-        return QStringLiteral("чужой заголовок");
+        return QCoreApplication::translate("link", "чужой заголовок");
     case 129:
-        return QStringLiteral("неполный ответ");
+        return QCoreApplication::translate("link", "неполный ответ");
     case 130:
-        return QStringLiteral("нет ответа");
+        return QCoreApplication::translate("link", "нет ответа");
     case 131:
-        return QStringLiteral("ошибка CRC");
+        return QCoreApplication::translate("link", "ошибка CRC");
     case 256:
-        return QStringLiteral("не отправлен: порт не открыт");
+        return QCoreApplication::translate("link", "не отправлен: порт не открыт");
     case 257:
-        return sent ? QStringLiteral("не отправлен: ошибка порта") : QStringLiteral("ошибка порта");
+        return sent ? QCoreApplication::translate("link", "не отправлен: ошибка порта") : QCoreApplication::translate("link", "ошибка порта");
     default:
         if (status > 0 && status < 256)
-            return QStringLiteral("исключение ") + hex2(status);
-        return QStringLiteral("статус %1").arg(status);
+            return QCoreApplication::translate("link", "исключение ") + hex2(status);
+        return QCoreApplication::translate("link", "статус %1").arg(status);
     }
 }
 

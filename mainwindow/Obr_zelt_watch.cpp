@@ -10,6 +10,7 @@
 #include "PolledValues.h"
 #include "TrendWindow.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
@@ -45,16 +46,16 @@ private:
 
 void TForm1::buildWatchActions()
 {
-    AValueLog = new QAction(QStringLiteral("Запись значений в файл..."), this);
+    AValueLog = new QAction(QCoreApplication::translate("mainwindow", "Запись значений в файл..."), this);
     AValueLog->setObjectName(QStringLiteral("AValueLog"));
     AValueLog->setCheckable(true);
-    AValueLog->setStatusTip(QStringLiteral("Каждое чтение значений записывается в файл CSV (UTF-8)"));
+    AValueLog->setStatusTip(QCoreApplication::translate("mainwindow", "Каждое чтение значений записывается в файл CSV (UTF-8)"));
     addAction(AValueLog);
-    AMonitor = new QAction(QStringLiteral("Монитор обмена"), this);
+    AMonitor = new QAction(QCoreApplication::translate("mainwindow", "Монитор обмена"), this);
     AMonitor->setObjectName(QStringLiteral("AMonitor"));
     AMonitor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     addAction(AMonitor);
-    ATrends = new QAction(QStringLiteral("Тренды"), this);
+    ATrends = new QAction(QCoreApplication::translate("mainwindow", "Тренды"), this);
     ATrends->setObjectName(QStringLiteral("ATrends"));
     ATrends->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     addAction(ATrends);
@@ -74,7 +75,7 @@ void TForm1::connectWatchHandlers()
         for (int j = 1; j <= db::InputsPerModule; ++j) {
             if (auto *v = PanelMain->findChild<QLabel *>(QStringLiteral("V%1M%2").arg(j).arg(m))) {
                 v->installEventFilter(new ValueClickFilter(*this, m, j));
-                v->setToolTip(QStringLiteral("Щелчок: вход на график \"Тренды\""));
+                v->setToolTip(QCoreApplication::translate("mainwindow", "Щелчок: вход на график \"Тренды\""));
             }
         }
     }
@@ -120,18 +121,18 @@ void TForm1::ValueLogClick()
         const QString path = valueLog_->Path();
         valueLog_->Close();
         AValueLog->setChecked(false);
-        Ctx.msg->information(QStringLiteral("Запись значений в файл остановлена:\n") + path);
+        Ctx.msg->information(QCoreApplication::translate("mainwindow", "Запись значений в файл остановлена:\n") + path);
         return;
     }
-    const QString path = Ctx.files->getSaveFileName(this, QStringLiteral("Запись значений в файл"),
-                                                    QStringLiteral("значения.csv"),
-                                                    QStringLiteral("CSV, UTF-8 (*.csv);;Все файлы (*)"));
+    const QString path = Ctx.files->getSaveFileName(this, QCoreApplication::translate("mainwindow", "Запись значений в файл"),
+                                                    QCoreApplication::translate("mainwindow", "значения.csv"),
+                                                    QCoreApplication::translate("mainwindow", "CSV, UTF-8 (*.csv);;Все файлы (*)"));
     if (path.isEmpty())
         return;
     auto log = std::make_unique<values::CsvValueLog>();
     QString why;
     if (!log->Open(path, &why)) {
-        Ctx.msg->error(QStringLiteral("Не удалось открыть файл ") + path + QStringLiteral(": ") + why);
+        Ctx.msg->error(QCoreApplication::translate("mainwindow", "Не удалось открыть файл ") + path + QStringLiteral(": ") + why);
         return;
     }
     valueLog_ = std::move(log);
@@ -151,7 +152,7 @@ void TForm1::ValuesRead()
             const QString path = valueLog_->Path();
             valueLog_->Close();
             AValueLog->setChecked(false);
-            Ctx.msg->error(QStringLiteral("Запись значений в файл ") + path + QStringLiteral(" остановлена: ") + why);
+            Ctx.msg->error(QCoreApplication::translate("mainwindow", "Запись значений в файл ") + path + QCoreApplication::translate("mainwindow", " остановлена: ") + why);
         }
     }
     if (trendWindow_)

@@ -2,6 +2,7 @@
 
 #include "FrameMeaning.h"
 
+#include <QCoreApplication>
 #include <QBrush>
 #include <QColor>
 
@@ -177,19 +178,19 @@ QVariant FrameTableModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case Time:
-        return QStringLiteral("Время");
+        return QCoreApplication::translate("monitor", "Время");
     case Direction:
-        return QStringLiteral("Напр.");
+        return QCoreApplication::translate("monitor", "Напр.");
     case Device:
-        return QStringLiteral("Устр.");
+        return QCoreApplication::translate("monitor", "Устр.");
     case Function:
-        return QStringLiteral("Функция");
+        return QCoreApplication::translate("monitor", "Функция");
     case Meaning:
-        return QStringLiteral("Содержание");
+        return QCoreApplication::translate("monitor", "Содержание");
     case Length:
-        return QStringLiteral("Длина");
+        return QCoreApplication::translate("monitor", "Длина");
     case Status:
-        return QStringLiteral("Результат");
+        return QCoreApplication::translate("monitor", "Результат");
     default:
         return {};
     }

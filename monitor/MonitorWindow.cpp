@@ -6,6 +6,7 @@
 #include "FrameTableModel.h"
 #include "Messenger.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -28,25 +29,25 @@ MonitorWindow::MonitorWindow(FrameTableModel &model, dialogs::IFileDialogs &file
     : QWidget(parent, Qt::Window), model_(model), files_(files), messenger_(messenger)
 {
     setObjectName(QStringLiteral("MonitorWindow"));
-    setWindowTitle(QStringLiteral("Монитор обмена"));
+    setWindowTitle(QCoreApplication::translate("monitor", "Монитор обмена"));
     resize(820, 560);
 
-    pause_ = new QPushButton(QStringLiteral("Пауза"), this);
+    pause_ = new QPushButton(QCoreApplication::translate("monitor", "Пауза"), this);
     pause_->setObjectName(QStringLiteral("PauseButton"));
     pause_->setCheckable(true);
-    clear_ = new QPushButton(QStringLiteral("Очистить"), this);
+    clear_ = new QPushButton(QCoreApplication::translate("monitor", "Очистить"), this);
     clear_->setObjectName(QStringLiteral("ClearButton"));
-    auto *deviceLabel = new QLabel(QStringLiteral("Устройство:"), this);
+    auto *deviceLabel = new QLabel(QCoreApplication::translate("monitor", "Устройство:"), this);
     device_ = new QComboBox(this);
     device_->setObjectName(QStringLiteral("DeviceFilter"));
-    device_->addItem(QStringLiteral("все"), 0);
+    device_->addItem(QCoreApplication::translate("monitor", "все"), 0);
     for (int n = 1; n <= 31; ++n)
         device_->addItem(QString::number(n), n);
-    failures_ = new QCheckBox(QStringLiteral("только ошибки"), this);
+    failures_ = new QCheckBox(QCoreApplication::translate("monitor", "только ошибки"), this);
     failures_->setObjectName(QStringLiteral("FailuresOnly"));
-    saveText_ = new QPushButton(QStringLiteral("Сохранить текст..."), this);
+    saveText_ = new QPushButton(QCoreApplication::translate("monitor", "Сохранить текст..."), this);
     saveText_->setObjectName(QStringLiteral("SaveTextButton"));
-    saveCsv_ = new QPushButton(QStringLiteral("Сохранить CSV..."), this);
+    saveCsv_ = new QPushButton(QCoreApplication::translate("monitor", "Сохранить CSV..."), this);
     saveCsv_->setObjectName(QStringLiteral("SaveCsvButton"));
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("CountLabel"));
@@ -89,7 +90,7 @@ MonitorWindow::MonitorWindow(FrameTableModel &model, dialogs::IFileDialogs &file
     hex_->setObjectName(QStringLiteral("FrameHex"));
     hex_->setReadOnly(true);
     hex_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    hex_->setPlaceholderText(QStringLiteral("Байты выбранного кадра"));
+    hex_->setPlaceholderText(QCoreApplication::translate("monitor", "Байты выбранного кадра"));
 
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(table_);
@@ -103,7 +104,7 @@ MonitorWindow::MonitorWindow(FrameTableModel &model, dialogs::IFileDialogs &file
 
     connect(pause_, &QPushButton::toggled, this, [this](bool on) {
         model_.SetPaused(on);
-        pause_->setText(on ? QStringLiteral("Продолжить") : QStringLiteral("Пауза"));
+        pause_->setText(on ? QCoreApplication::translate("monitor", "Продолжить") : QCoreApplication::translate("monitor", "Пауза"));
     });
     connect(clear_, &QPushButton::clicked, this, [this] {
         model_.Clear();
@@ -137,7 +138,7 @@ MonitorWindow::MonitorWindow(FrameTableModel &model, dialogs::IFileDialogs &file
 
 void MonitorWindow::updateCount()
 {
-    count_->setText(QStringLiteral("кадров: %1 (хранится до %2)").arg(model_.HeldCount()).arg(model_.Capacity()));
+    count_->setText(QCoreApplication::translate("monitor", "кадров: %1 (хранится до %2)").arg(model_.HeldCount()).arg(model_.Capacity()));
 }
 
 void MonitorWindow::showSelected()
@@ -148,7 +149,7 @@ void MonitorWindow::showSelected()
         return;
     }
     const link::FrameRecord &r = model_.Record(current.row());
-    QString text = QStringLiteral("%1 %2  устройство %3  %4  [%5]\n")
+    QString text = QCoreApplication::translate("monitor", "%1 %2  устройство %3  %4  [%5]\n")
                        .arg(r.wallTime.toString(QStringLiteral("HH:mm:ss.zzz")),
                             model_.CellText(current.row(), FrameTableModel::Direction), QString::number(r.device),
                             link::FrameMeaning(r), r.statusText);
@@ -156,7 +157,7 @@ void MonitorWindow::showSelected()
     for (qsizetype i = 0; i < r.bytes.size(); i += 16)
         text += QStringLiteral("%1  %2\n").arg(i, 4, 16, QLatin1Char('0')).arg(link::HexBytes(r.bytes.mid(i, 16)));
     if (r.bytes.isEmpty())
-        text += QStringLiteral("(нет байтов)\n");
+        text += QCoreApplication::translate("monitor", "(нет байтов)\n");
     hex_->setPlainText(text);
 }
 
@@ -173,22 +174,22 @@ void MonitorWindow::SaveCsv()
 void MonitorWindow::save(bool csv)
 {
     model_.Flush();
-    const QString path = csv ? files_.getSaveFileName(this, QStringLiteral("Сохранить кадры как CSV"),
-                                                      QStringLiteral("обмен.csv"),
-                                                      QStringLiteral("CSV, UTF-8 (*.csv);;Все файлы (*)"))
-                             : files_.getSaveFileName(this, QStringLiteral("Сохранить кадры как текст"),
-                                                      QStringLiteral("обмен.txt"),
-                                                      QStringLiteral("Текст, UTF-8 (*.txt);;Все файлы (*)"));
+    const QString path = csv ? files_.getSaveFileName(this, QCoreApplication::translate("monitor", "Сохранить кадры как CSV"),
+                                                      QCoreApplication::translate("monitor", "обмен.csv"),
+                                                      QCoreApplication::translate("monitor", "CSV, UTF-8 (*.csv);;Все файлы (*)"))
+                             : files_.getSaveFileName(this, QCoreApplication::translate("monitor", "Сохранить кадры как текст"),
+                                                      QCoreApplication::translate("monitor", "обмен.txt"),
+                                                      QCoreApplication::translate("monitor", "Текст, UTF-8 (*.txt);;Все файлы (*)"));
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path)
-        && !messenger_.askYesNo(QStringLiteral("Файл с таким именем существует.\nЗаменить?"),
-                                QStringLiteral("Сохранение файла")))
+        && !messenger_.askYesNo(QCoreApplication::translate("monitor", "Файл с таким именем существует.\nЗаменить?"),
+                                QCoreApplication::translate("monitor", "Сохранение файла")))
         return;
     QString why;
     const bool ok = csv ? SaveFramesCsv(model_, path, &why) : SaveFramesText(model_, path, &why);
     if (!ok)
-        messenger_.error(QStringLiteral("Не удалось сохранить файл ") + path + QStringLiteral(": ") + why);
+        messenger_.error(QCoreApplication::translate("monitor", "Не удалось сохранить файл ") + path + QStringLiteral(": ") + why);
 }
 
 } // namespace zelt::monitor

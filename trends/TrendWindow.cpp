@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "Messenger.h"
 
+#include <QCoreApplication>
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
@@ -31,7 +32,7 @@ TrendWindow::TrendWindow(dialogs::IFileDialogs &files, link::IMessenger &messeng
     : QWidget(parent, Qt::Window), files_(files), messenger_(messenger)
 {
     setObjectName(QStringLiteral("TrendWindow"));
-    setWindowTitle(QStringLiteral("Тренды"));
+    setWindowTitle(QCoreApplication::translate("trends", "Тренды"));
     resize(900, 520);
 
     list_ = new QListWidget(this);
@@ -40,11 +41,11 @@ TrendWindow::TrendWindow(dialogs::IFileDialogs &files, link::IMessenger &messeng
                                      "в окне модулей"));
 
     chart_ = new QChart;
-    chart_->setTitle(QStringLiteral("Значения за последний час"));
+    chart_->setTitle(QCoreApplication::translate("trends", "Значения за последний час"));
     chart_->legend()->setAlignment(Qt::AlignBottom);
     axisX_ = new QDateTimeAxis(chart_);
     axisX_->setFormat(QStringLiteral("HH:mm:ss"));
-    axisX_->setTitleText(QStringLiteral("время"));
+    axisX_->setTitleText(QCoreApplication::translate("trends", "время"));
     axisY_ = new QValueAxis(chart_);
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
@@ -53,16 +54,16 @@ TrendWindow::TrendWindow(dialogs::IFileDialogs &files, link::IMessenger &messeng
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setRubberBand(QChartView::RectangleRubberBand);
 
-    resetZoom_ = new QPushButton(QStringLiteral("Весь график"), this);
+    resetZoom_ = new QPushButton(QCoreApplication::translate("trends", "Весь график"), this);
     resetZoom_->setObjectName(QStringLiteral("ResetZoomButton"));
-    savePng_ = new QPushButton(QStringLiteral("Сохранить PNG..."), this);
+    savePng_ = new QPushButton(QCoreApplication::translate("trends", "Сохранить PNG..."), this);
     savePng_->setObjectName(QStringLiteral("SavePngButton"));
-    auto *hint = new QLabel(QStringLiteral("Увеличение: выделите область мышью"), this);
+    auto *hint = new QLabel(QCoreApplication::translate("trends", "Увеличение: выделите область мышью"), this);
 
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addWidget(new QLabel(QStringLiteral("Входы:"), left));
+    leftLayout->addWidget(new QLabel(QCoreApplication::translate("trends", "Входы:"), left));
     leftLayout->addWidget(list_);
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(left);
@@ -138,7 +139,7 @@ void TrendWindow::refreshList()
     for (const int key : shown_) {
         if (store_.Find(key))
             continue;
-        auto *item = new QListWidgetItem(QStringLiteral("%1.%2.%3  (нет данных)").arg(key / 100).arg(key / 10 % 10)
+        auto *item = new QListWidgetItem(QCoreApplication::translate("trends", "%1.%2.%3  (нет данных)").arg(key / 100).arg(key / 10 % 10)
                                              .arg(key % 10),
                                          list_);
         item->setData(kKeyRole, key);
@@ -181,7 +182,7 @@ void TrendWindow::redraw()
         }
         const TrendStore::Input *in = store_.Find(key);
         // The legend takes rich text; a tag from the device is shown as the plain text it is.
-        s->setName(in ? TrendStore::Name(in->latest).toHtmlEscaped() : QStringLiteral("вход %1").arg(key));
+        s->setName(in ? TrendStore::Name(in->latest).toHtmlEscaped() : QCoreApplication::translate("trends", "вход %1").arg(key));
         s->replace(in ? QList<QPointF>(in->points.begin(), in->points.end()) : QList<QPointF>());
     }
 
@@ -217,9 +218,9 @@ void TrendWindow::redraw()
         x0 = single->points.front().x();
         x1 = std::max(single->points.back().x(), x0 + 1000);
     }
-    setpointLine(setpoint1_, setpoints, setpoints ? single->latest.setpoint1 : 0, QStringLiteral("уставка 1"),
+    setpointLine(setpoint1_, setpoints, setpoints ? single->latest.setpoint1 : 0, QCoreApplication::translate("trends", "уставка 1"),
                  QColor(230, 120, 0), x0, x1);
-    setpointLine(setpoint2_, setpoints, setpoints ? single->latest.setpoint2 : 0, QStringLiteral("уставка 2"),
+    setpointLine(setpoint2_, setpoints, setpoints ? single->latest.setpoint2 : 0, QCoreApplication::translate("trends", "уставка 2"),
                  QColor(200, 0, 0), x0, x1);
     fitting_ = false;
     if (!zoomed_)
@@ -271,16 +272,16 @@ void TrendWindow::ResetZoom()
 
 void TrendWindow::SavePng()
 {
-    const QString path = files_.getSaveFileName(this, QStringLiteral("Сохранить график"), QStringLiteral("тренды.png"),
-                                                QStringLiteral("Изображение PNG (*.png)"));
+    const QString path = files_.getSaveFileName(this, QCoreApplication::translate("trends", "Сохранить график"), QCoreApplication::translate("trends", "тренды.png"),
+                                                QCoreApplication::translate("trends", "Изображение PNG (*.png)"));
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path)
-        && !messenger_.askYesNo(QStringLiteral("Файл с таким именем существует.\nЗаменить?"),
-                                QStringLiteral("Сохранение файла")))
+        && !messenger_.askYesNo(QCoreApplication::translate("trends", "Файл с таким именем существует.\nЗаменить?"),
+                                QCoreApplication::translate("trends", "Сохранение файла")))
         return;
     if (!view_->grab().save(path, "PNG"))
-        messenger_.error(QStringLiteral("Не удалось сохранить файл ") + path);
+        messenger_.error(QCoreApplication::translate("trends", "Не удалось сохранить файл ") + path);
 }
 
 } // namespace zelt::trends
