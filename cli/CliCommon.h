@@ -78,7 +78,8 @@ PortOptions portOptions(const QCommandLineParser &parser);
 // --trace, given anywhere on the command line: every frame on stderr, one line each.
 bool &traceFrames();
 
-// Prints to stdout (UTF-8 or the locale's encoding).
+// Prints to stdout / stderr (UTF-8 or the locale's encoding); control characters other than
+// line breaks are shown escaped.
 void out(const QString &line);
 void err(const QString &line);
 

@@ -1051,6 +1051,10 @@ of the end of the scale?</translation>
         <source>статус %1</source>
         <translation>status %1</translation>
     </message>
+    <message>
+        <source>неверная длина данных</source>
+        <translation>wrong data length</translation>
+    </message>
 </context>
 <context>
     <name>mainwindow</name>

@@ -55,6 +55,22 @@ bool isAllowed(std::uint8_t func)
     return std::find(kAllowedFunctions.begin(), kAllowedFunctions.end(), func) != kAllowedFunctions.end();
 }
 
+// The byte count of the data that a request asks for, where the request fixes it: a module
+// block is 230 bytes, the unit list 97, a value read 9 bytes per channel. -1: the reply's own
+// byte count is all there is to go by.
+int askedByteCount(std::uint8_t func, std::span<const std::uint8_t> payload)
+{
+    if (func == 0x47 && payload.size() == 2)
+        return 9 * payload[1];
+    if (func == 0x44 && payload.size() == 1) {
+        if (payload[0] >= 1 && payload[0] <= 8)
+            return 230;
+        if (payload[0] == 0x23)
+            return 97;
+    }
+    return -1;
+}
+
 } // namespace
 
 TComPortClass::TComPortClass(ISerialLine &line, IClock &clock, IMessenger &messenger)
@@ -124,6 +140,18 @@ int TComPortClass::OpenPort()
         return -1;
     }
     return line_.isOpen() ? 0 : -1;
+}
+
+bool TComPortClass::CanOpen(const TPortSettings &s, QString *reason)
+{
+    const auto settings = ParseSettings(s);
+    if (!settings)
+        return false;
+    line_.close();
+    if (!line_.open(*settings, reason))
+        return false;
+    line_.close();
+    return true;
 }
 
 void TComPortClass::ClosePort()
@@ -211,7 +239,17 @@ int TComPortClass::Exchange(int devIndex, std::uint8_t func, std::span<const std
     QString reason;
     if (!line_.purge(&reason))
         PortLost(reason);
-    return SendReceive(func, frame.data(), reply);
+    const int status = SendReceive(func, frame.data(), reply);
+    // A reply that is whole and sound but shorter or longer than what was asked for is not
+    // the data asked for: decoded, its missing bytes would show as values.
+    const int asked = askedByteCount(func, payload);
+    const bool wrongLength = status == Status::Ok && asked >= 0 && reply[2] != asked;
+    // A good reply is offered here, once its length has been judged.
+    if (observer_ && status == Status::Ok && func != 0x45 && func != 0x46)
+        Offer(FrameDirection::Received, frame.data(), FrameLength, reply.data(), receivedLength_,
+              wrongLength ? Status::BadReply : Status::Ok,
+              wrongLength ? QCoreApplication::translate("link", "неверная длина данных") : QString());
+    return wrongLength ? Status::BadReply : status;
 }
 
 int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, ReplyBuffer &reply)
@@ -225,7 +263,9 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
         bool bodyFailure = false;
         receivedLength_ = 0;
         WaitMs(TxDelay);
-        if (!line_.write(frame, FrameLength, &reason)) {
+        // The frame has left the port before anything else happens on the line: the purge of
+        // the next transaction or a close would cut a frame still in the driver.
+        if (!line_.write(frame, FrameLength, &reason) || !line_.drain(&reason)) {
             lastPortError_ = reason;
             if (observer_)
                 Offer(FrameDirection::Sent, frame, FrameLength, frame, FrameLength, Status::PortIoError);
@@ -290,12 +330,9 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
                     status = Status::Partial;
                 } else {
                     const std::uint16_t crc = Crc16(ExpectedLength - 2, reply.data());
-                    if (reply[ExpectedLength - 2] == (crc & 0xFF) && reply[ExpectedLength - 1] == (crc >> 8)) {
-                        if (observer_)
-                            Offer(FrameDirection::Received, frame, FrameLength, reply.data(), receivedLength_,
-                                  Status::Ok);
-                        return Status::Ok;
-                    }
+                    if (reply[ExpectedLength - 2] == (crc & 0xFF) && reply[ExpectedLength - 1] == (crc >> 8))
+                        return Status::Ok; // offered by Exchange, which judges its length
+
                     status = Status::BadCrc;
                 }
             }
@@ -311,7 +348,7 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
 }
 
 void TComPortClass::Offer(FrameDirection direction, const std::uint8_t *request, int requestLength,
-                          const std::uint8_t *bytes, int count, int status)
+                          const std::uint8_t *bytes, int count, int status, const QString &text)
 {
     FrameRecord r;
     r.monotonicMs = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -325,7 +362,7 @@ void TComPortClass::Offer(FrameDirection direction, const std::uint8_t *request,
     if (direction == FrameDirection::Received)
         r.request = QByteArray(reinterpret_cast<const char *>(request), requestLength);
     r.status = status;
-    r.statusText = OutcomeText(status, direction);
+    r.statusText = text.isEmpty() ? OutcomeText(status, direction) : text;
     observer_->onFrame(r);
 }
 

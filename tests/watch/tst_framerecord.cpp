@@ -57,6 +57,8 @@ void script(const QString &name, FakeSerialLine &line)
         line.script = {FakeReply::silent(), FakeReply::silent()};
     else if (name == QLatin1String("foreign header"))
         line.script = {FakeSerialLine::withCrc(FakeSerialLine::bytes({1, 0x44, 1, 0}))};
+    else if (name == QLatin1String("block of the wrong length"))
+        line.script = {FakeSerialLine::withCrc(FakeSerialLine::bytes({1, 0x44, 2, 1, 0}))};
     else if (name == QLatin1String("partial header"))
         line.script = {FakeSerialLine::bytes({1, 0x11})};
 }
@@ -129,6 +131,9 @@ void TstFrameRecord::outcomes_data()
                                     << "чужой заголовок";
     QTest::newRow("partial header") << 0x11 << QByteArray() << true << QStringList{"→0", "←129", "→0", "←130"}
                                     << "нет ответа";
+    // Whole and sound, but not the 230 bytes of a module block.
+    QTest::newRow("block of the wrong length") << 0x44 << QByteArray("\x01", 1) << true << QStringList{"→0", "←128"}
+                                               << "неверная длина данных";
     QTest::newRow("block write: no reply awaited") << 0x45 << QByteArray("\x01\x00", 2) << true << QStringList{"→0"}
                                                    << "отправлен";
     QTest::newRow("function not allowed") << 0x10 << QByteArray("\x01", 1) << true << QStringList{"→1"}
