@@ -3,7 +3,10 @@
 //  - the median time of one 0x44 module-block transaction divided by its floor, the time the
 //    bytes need on a real wire plus the transmit delay: (request + reply) x 11 bits / baud + TxDelay;
 //  - the CPU time of this process divided by the wall time while a transaction waits on a silent
-//    device (5 header attempts).
+//    device (5 header attempts);
+//  - the same median ratio with a frame observer attached (every frame recorded, as the traffic
+//    monitor does), measured in the same run with the transactions interleaved, and how far it
+//    lies from the ratio without one (target: within 1%).
 // With --tcp, the same 0x44 transaction through a TCP serial server instead: Debian's ser2net
 // bridging a loopback port to zelt-sim's pty, and zelt-sim's own TCP listener (paced at the
 // same baud rate); the floor is the serial wire time behind the server plus the transmit delay.
@@ -25,6 +28,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -109,8 +114,34 @@ private:
     QString pty_;
 };
 
+// Takes every frame as the traffic monitor would: a copy of the record, kept in a small ring.
+class KeepingObserver final : public IFrameObserver {
+public:
+    void onFrame(const FrameRecord &r) override
+    {
+        ring_[next_++ % ring_.size()] = r;
+        ++count;
+    }
+    int count = 0;
+
+private:
+    std::array<FrameRecord, 64> ring_;
+    size_t next_ = 0;
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 struct Figures {
     double medianMs = 0;
+    double observedMedianMs = 0;
+    double pairDiffMs = 0; // median of (with - without) over adjacent pairs
+    int observedFrames = 0;
     double floorMs = 0;
     double cpuPerWall = 0;
     double silentWallMs = 0;
@@ -135,22 +166,38 @@ bool measure(const QString &pty, int baud, int count, Figures &f, bool silentToo
     for (int i = 0; i < 3; ++i) // warm-up: first open, page faults, the simulator's first reply
         port.Exchange(0, 0x44, block, reply);
 
+    // Without and with an observer, alternately, so both see the same load on the machine.
+    // The difference of each pair (with minus without) compares them under the same load.
     std::vector<double> ms;
+    std::vector<double> observedMs;
+    std::vector<double> pairDiffs;
+    KeepingObserver observer;
     QElapsedTimer t;
-    for (int i = 0; i < count; ++i) {
+    double plainOfPair = -1;
+    for (int i = 0; i < 2 * count; ++i) {
+        const bool observed = i % 2 == 1;
+        port.SetObserver(observed ? &observer : nullptr);
         t.start();
         const int status = port.Exchange(0, 0x44, block, reply);
         const double elapsed = static_cast<double>(t.nsecsElapsed()) / 1e6;
         if (status != Status::Ok) {
             ++f.failures;
+            plainOfPair = -1;
             continue;
         }
-        ms.push_back(elapsed);
+        (observed ? observedMs : ms).push_back(elapsed);
+        if (!observed)
+            plainOfPair = elapsed;
+        else if (plainOfPair >= 0)
+            pairDiffs.push_back(elapsed - plainOfPair);
     }
-    if (ms.empty())
+    port.SetObserver(nullptr);
+    if (ms.empty() || observedMs.empty())
         return false;
-    std::sort(ms.begin(), ms.end());
-    f.medianMs = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+    f.medianMs = median(ms);
+    f.observedMedianMs = median(observedMs);
+    f.observedFrames = observer.count;
+    f.pairDiffMs = median(pairDiffs);
     f.floorMs = (kRequestBytes + kReplyBytes) * 11.0 * 1000.0 / baud + kTxDelayMs;
 
     if (!silentToo) {
@@ -246,6 +293,12 @@ int main(int argc, char **argv)
                     "ratio %.3f (target <= %.2f)%s\n",
                     baud, kRequestBytes, kReplyBytes, count, f.medianMs, f.floorMs, ratio, target,
                     f.failures ? qPrintable(QStringLiteral(", %1 failed").arg(f.failures)) : "");
+        const double observedRatio = f.observedMedianMs / f.floorMs;
+        const double apart = f.pairDiffMs / f.medianMs * 100.0;
+        met = met && std::abs(apart) <= 1.0;
+        std::printf("%6d baud  with a frame observer (%d frames recorded): median %.2f ms, ratio %.3f; "
+                    "pairwise the observer adds %+.3f ms, %+.2f%% of the ratio without (target within 1%%)\n",
+                    baud, f.observedFrames, f.observedMedianMs, observedRatio, f.pairDiffMs, apart);
         std::printf("%6d baud  silent device, 5 header attempts: wall %.0f ms, CPU/wall %.4f (target <= 0.02)\n", baud,
                     f.silentWallMs, f.cpuPerWall);
         std::fflush(stdout);

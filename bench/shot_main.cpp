@@ -10,6 +10,10 @@
 //   --scan: instead, open "Порт → Поиск устройств", press "Начать", save the window as
 //           OUT with "-scan" before the extension once the scan is done, double-click the
 //           first device found and save the main window after it has read that device.
+//   --watch S: also open "Монитор обмена" and "Тренды" (inputs 1 of module 1 and 2 of
+//             module 2, or only the first with --single), poll for S seconds and save both
+//             windows next to OUT (-monitor.png, -trends.png); with --root the windows stay
+//             up for a screen grab.
 //   --port-dialog: instead, open the COM port setup dialog and save it.
 //   --lang: the language of the windows, as the program's own option.
 
@@ -19,7 +23,9 @@
 #include "Obr_zelt.h"
 #include "Obrpar_mb.h"
 #include "Prog_kalibr.h"
+#include "MonitorWindow.h"
 #include "Prog_zelt.h"
+#include "TrendWindow.h"
 #include "QSerialLine.h"
 #include "QtSeams.h"
 #include "ScanWindow.h"
@@ -31,6 +37,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTableView>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -196,17 +203,40 @@ int main(int argc, char **argv)
             QApplication::quit();
             return;
         }
+        const int watch = int(app.arguments().indexOf(QStringLiteral("--watch")));
         if (scanning) {
             form.ScanClick();
         } else {
             form.SelectDevice(device - 1);
             form.Serv().NUstr = device - 1;
+            if (watch >= 0)
+                form.AMonitor->trigger(); // open before the read: its frames are the first rows
             form.InPortClick();
         }
         if (prog > 0) {
             form.Prog_ZELTClick(form.Prg(prog));
             QApplication::quit();
             return;
+        }
+        if (watch >= 0) {
+            const int seconds = std::clamp(app.arguments().value(watch + 1).toInt(), 1, 600);
+            form.PickTrendInput(1, 1);
+            if (!app.arguments().contains(QStringLiteral("--single")))
+                form.PickTrendInput(2, 2);
+            form.Monitor()->move(20, 380);
+            form.Trends()->move(380, 40);
+            form.BtnPuskTimerClick();
+            QEventLoop polling;
+            QTimer::singleShot(seconds * 1000, &polling, &QEventLoop::quit);
+            polling.exec();
+            form.StopTimer();
+            // The read's first frames, with the bytes of the identify reply below them.
+            form.Monitor()->Table()->selectRow(1);
+            form.Monitor()->Table()->scrollToTop();
+            QString base = out;
+            base.chop(4);
+            saveGrab(*form.Monitor(), base + QStringLiteral("-monitor.png"));
+            saveGrab(*form.Trends(), base + QStringLiteral("-trends.png"));
         }
         if (portDialog) {
             form.PortClick();
@@ -218,7 +248,7 @@ int main(int argc, char **argv)
             std::printf("window %llu\n", static_cast<unsigned long long>(form.winId()));
             std::fflush(stdout);
             // The caller grabs the screen now; keep the window up for a moment.
-            QTimer::singleShot(1500, &app, &QApplication::quit);
+            QTimer::singleShot(watch >= 0 ? 5000 : 1500, &app, &QApplication::quit);
             return;
         }
         QApplication::quit();

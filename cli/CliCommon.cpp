@@ -175,6 +175,12 @@ PortOptions portOptions(const QCommandLineParser &parser)
     return o;
 }
 
+bool &traceFrames()
+{
+    static bool on = false;
+    return on;
+}
+
 void out(const QString &line)
 {
     std::fprintf(stdout, "%s\n", escapeControlsKeepLines(line).toLocal8Bit().constData());

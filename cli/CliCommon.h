@@ -80,6 +80,9 @@ void addPortOptions(QCommandLineParser &parser);
 // Reads and checks the port options (UsageError for a bad one; --port is required).
 PortOptions portOptions(const QCommandLineParser &parser);
 
+// --trace, given anywhere on the command line: every frame on stderr, one line each.
+bool &traceFrames();
+
 // Prints to stdout / stderr (UTF-8 or the locale's encoding); control characters other than
 // line breaks are shown escaped.
 void out(const QString &line);

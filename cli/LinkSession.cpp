@@ -1,9 +1,25 @@
 #include "LinkSession.h"
 
+#include "FrameMeaning.h"
+
 namespace zelt::cli {
+
+namespace {
+
+// --trace: each frame as one line on stderr.
+class TracePrinter final : public link::IFrameObserver {
+public:
+    void onFrame(const link::FrameRecord &r) override { err(link::TraceLine(r)); }
+};
+
+} // namespace
 
 LinkSession::LinkSession() : port_(line_, clock_, messenger_)
 {
+    if (traceFrames()) {
+        trace_ = std::make_unique<TracePrinter>();
+        port_.SetObserver(trace_.get());
+    }
 }
 
 bool LinkSession::open(const PortOptions &o)

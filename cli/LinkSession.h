@@ -9,6 +9,8 @@
 #include "ConsoleMessenger.h"
 #include "NamedLine.h"
 
+#include <memory>
+
 namespace zelt::cli {
 
 class LinkSession {
@@ -27,6 +29,7 @@ private:
     link::RealClock clock_;
     ConsoleMessenger messenger_;
     link::TComPortClass port_;
+    std::unique_ptr<link::IFrameObserver> trace_;
 };
 
 } // namespace zelt::cli

@@ -21,7 +21,9 @@ void printUsage(FILE *to)
                                   "       zelt-cli COMMAND --help\n"
                                   "       zelt-cli --version\n\n"
                                   "Every command takes --lang ru|en (the language of the messages; --json output\n"
-                                  "keeps the Russian texts, for the programs that read it).\n\nCommands:\n");
+                                  "keeps the Russian texts, for the programs that read it).\n"
+                                  "Every command takes --trace (before or after its name): each frame on stderr,\n"
+                                  "one line each: time, direction, hex, meaning, outcome.\n\nCommands:\n");
     for (const Command &c : commands())
         text += QStringLiteral("  %1  %2\n").arg(c.name, -12).arg(c.summary);
     std::fputs(text.toLocal8Bit().constData(), to);
@@ -40,6 +42,8 @@ int main(int argc, char **argv)
         painting ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelt-cli"));
     QStringList args = QCoreApplication::arguments();
+    // --trace belongs to every command and may stand before or after its name.
+    traceFrames() = args.removeAll(QStringLiteral("--trace")) > 0;
     QString badLang;
     const auto lang = zelt::lang::takeOption(args, &badLang);
     if (!badLang.isEmpty()) {

@@ -1109,6 +1109,154 @@ of the end of the scale?</translation>
         <source>Подтверждение</source>
         <translation>Confirmation</translation>
     </message>
+    <message>
+        <source>запись списка размерностей</source>
+        <translation>unit list write</translation>
+    </message>
+    <message>
+        <source>чтение списка размерностей</source>
+        <translation>unit list read</translation>
+    </message>
+    <message>
+        <source>запись блока модуля %1</source>
+        <translation>module %1 block write</translation>
+    </message>
+    <message>
+        <source>чтение блока модуля %1</source>
+        <translation>module %1 block read</translation>
+    </message>
+    <message>
+        <source>запись блока 0x%1</source>
+        <translation>block 0x%1 write</translation>
+    </message>
+    <message>
+        <source>чтение блока 0x%1</source>
+        <translation>block 0x%1 read</translation>
+    </message>
+    <message>
+        <source>значение канала Тхс модуля %1</source>
+        <translation>cold junction value of module %1</translation>
+    </message>
+    <message>
+        <source>значение входа %1</source>
+        <translation>value of input %1</translation>
+    </message>
+    <message>
+        <source>значения входов %1..%2</source>
+        <translation>values of inputs %1..%2</translation>
+    </message>
+    <message>
+        <source>значения: канал %1, число %2</source>
+        <translation>values: channel %1, count %2</translation>
+    </message>
+    <message>
+        <source>модуль %1, вход %2</source>
+        <translation>module %1, input %2</translation>
+    </message>
+    <message>
+        <source>режим калибровки вкл.: </source>
+        <translation>calibration mode on: </translation>
+    </message>
+    <message>
+        <source>режим калибровки выкл.: </source>
+        <translation>calibration mode off: </translation>
+    </message>
+    <message>
+        <source>калибровка начала шкалы: </source>
+        <translation>scale start calibration: </translation>
+    </message>
+    <message>
+        <source>калибровка конца шкалы: </source>
+        <translation>scale end calibration: </translation>
+    </message>
+    <message>
+        <source>запись катушки %1%2</source>
+        <translation>coil %1%2 write</translation>
+    </message>
+    <message>
+        <source>неполный кадр</source>
+        <translation>incomplete frame</translation>
+    </message>
+    <message>
+        <source>кадр функции 0x%1 без данных</source>
+        <translation>frame of function 0x%1 without data</translation>
+    </message>
+    <message>
+        <source>идентификация</source>
+        <translation>identify</translation>
+    </message>
+    <message>
+        <source>подтверждение</source>
+        <translation>confirmation</translation>
+    </message>
+    <message>
+        <source>установка времени</source>
+        <translation>time set</translation>
+    </message>
+    <message>
+        <source>функция 0x%1</source>
+        <translation>function 0x%1</translation>
+    </message>
+    <message>
+        <source>отправлен</source>
+        <translation>sent</translation>
+    </message>
+    <message>
+        <source>ответ</source>
+        <translation>reply</translation>
+    </message>
+    <message>
+        <source>не отправлен: функция не разрешена</source>
+        <translation>not sent: function not allowed</translation>
+    </message>
+    <message>
+        <source>исключение 01</source>
+        <translation>exception 01</translation>
+    </message>
+    <message>
+        <source>исключение 06: идет запись базы данных</source>
+        <translation>exception 06: the database is being written</translation>
+    </message>
+    <message>
+        <source>чужой заголовок</source>
+        <translation>foreign header</translation>
+    </message>
+    <message>
+        <source>неполный ответ</source>
+        <translation>incomplete reply</translation>
+    </message>
+    <message>
+        <source>нет ответа</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>ошибка CRC</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>не отправлен: порт не открыт</source>
+        <translation>not sent: port not open</translation>
+    </message>
+    <message>
+        <source>не отправлен: ошибка порта</source>
+        <translation>not sent: port error</translation>
+    </message>
+    <message>
+        <source>ошибка порта</source>
+        <translation>port error</translation>
+    </message>
+    <message>
+        <source>исключение </source>
+        <translation>exception </translation>
+    </message>
+    <message>
+        <source>статус %1</source>
+        <translation>status %1</translation>
+    </message>
+    <message>
+        <source>неверная длина данных</source>
+        <translation>wrong data length</translation>
+    </message>
 </context>
 <context>
     <name>mainwindow</name>
@@ -1517,6 +1665,252 @@ Extension: .csv, .json or .pdf</translation>
     <message>
         <source>Печать</source>
         <translation>Print</translation>
+        <source>Запись значений в файл...</source>
+        <translation>Log values to file...</translation>
+    </message>
+    <message>
+        <source>Каждое чтение значений записывается в файл CSV (UTF-8)</source>
+        <translation>Every read of the values is written to a CSV file (UTF-8)</translation>
+    </message>
+    <message>
+        <source>Монитор обмена</source>
+        <translation>Traffic monitor</translation>
+    </message>
+    <message>
+        <source>Тренды</source>
+        <translation>Trends</translation>
+    </message>
+    <message>
+        <source>Щелчок: вход на график &quot;Тренды&quot;</source>
+        <translation>Click: the input on the &quot;Trends&quot; chart</translation>
+    </message>
+    <message>
+        <source>Запись значений в файл остановлена:
+</source>
+        <translation>Logging of values stopped:
+</translation>
+    </message>
+    <message>
+        <source>Запись значений в файл</source>
+        <translation>Log values to file</translation>
+    </message>
+    <message>
+        <source>значения.csv</source>
+        <translation>values.csv</translation>
+    </message>
+    <message>
+        <source>CSV, UTF-8 (*.csv);;Все файлы (*)</source>
+        <translation>CSV, UTF-8 (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл </source>
+        <translation>Cannot open the file </translation>
+    </message>
+    <message>
+        <source>Запись значений в файл </source>
+        <translation>Logging of values to </translation>
+    </message>
+    <message>
+        <source> остановлена: </source>
+        <translation> stopped: </translation>
+    </message>
+</context>
+<context>
+    <name>monitor</name>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Напр.</source>
+        <translation>Dir.</translation>
+    </message>
+    <message>
+        <source>Устр.</source>
+        <translation>Dev.</translation>
+    </message>
+    <message>
+        <source>Функция</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>Содержание</source>
+        <translation>Meaning</translation>
+    </message>
+    <message>
+        <source>Длина</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Монитор обмена</source>
+        <translation>Traffic monitor</translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Очистить</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Устройство:</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>все</source>
+        <translation>all</translation>
+    </message>
+    <message>
+        <source>только ошибки</source>
+        <translation>failures only</translation>
+    </message>
+    <message>
+        <source>Сохранить текст...</source>
+        <translation>Save text...</translation>
+    </message>
+    <message>
+        <source>Сохранить CSV...</source>
+        <translation>Save CSV...</translation>
+    </message>
+    <message>
+        <source>Байты выбранного кадра</source>
+        <translation>Bytes of the selected frame</translation>
+    </message>
+    <message>
+        <source>Продолжить</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>кадров: %1 (хранится до %2)</source>
+        <translation>frames: %1 (up to %2 kept)</translation>
+    </message>
+    <message>
+        <source>%1 %2  устройство %3  %4  [%5]
+</source>
+        <translation>%1 %2  device %3  %4  [%5]
+</translation>
+    </message>
+    <message>
+        <source>(нет байтов)
+</source>
+        <translation>(no bytes)
+</translation>
+    </message>
+    <message>
+        <source>Сохранить кадры как CSV</source>
+        <translation>Save frames as CSV</translation>
+    </message>
+    <message>
+        <source>обмен.csv</source>
+        <translation>traffic.csv</translation>
+    </message>
+    <message>
+        <source>CSV, UTF-8 (*.csv);;Все файлы (*)</source>
+        <translation>CSV, UTF-8 (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Сохранить кадры как текст</source>
+        <translation>Save frames as text</translation>
+    </message>
+    <message>
+        <source>обмен.txt</source>
+        <translation>traffic.txt</translation>
+    </message>
+    <message>
+        <source>Текст, UTF-8 (*.txt);;Все файлы (*)</source>
+        <translation>Text, UTF-8 (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Файл с таким именем существует.
+Заменить?</source>
+        <translation>A file of this name exists.
+Replace it?</translation>
+    </message>
+    <message>
+        <source>Сохранение файла</source>
+        <translation>Saving a file</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл </source>
+        <translation>Cannot save the file </translation>
+    </message>
+</context>
+<context>
+    <name>trends</name>
+    <message>
+        <source>Тренды</source>
+        <translation>Trends</translation>
+    </message>
+    <message>
+        <source>Значения за последний час</source>
+        <translation>Values of the last hour</translation>
+    </message>
+    <message>
+        <source>время</source>
+        <translation>time</translation>
+    </message>
+    <message>
+        <source>Весь график</source>
+        <translation>Whole chart</translation>
+    </message>
+    <message>
+        <source>Сохранить PNG...</source>
+        <translation>Save PNG...</translation>
+    </message>
+    <message>
+        <source>Увеличение: выделите область мышью</source>
+        <translation>Zoom: drag a rectangle with the mouse</translation>
+    </message>
+    <message>
+        <source>Входы:</source>
+        <translation>Inputs:</translation>
+    </message>
+    <message>
+        <source>%1.%2.%3  (нет данных)</source>
+        <translation>%1.%2.%3  (no data)</translation>
+    </message>
+    <message>
+        <source>вход %1</source>
+        <translation>input %1</translation>
+    </message>
+    <message>
+        <source>уставка 1</source>
+        <translation>setpoint 1</translation>
+    </message>
+    <message>
+        <source>уставка 2</source>
+        <translation>setpoint 2</translation>
+    </message>
+    <message>
+        <source>Сохранить график</source>
+        <translation>Save chart</translation>
+    </message>
+    <message>
+        <source>тренды.png</source>
+        <translation>trends.png</translation>
+    </message>
+    <message>
+        <source>Изображение PNG (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>Файл с таким именем существует.
+Заменить?</source>
+        <translation>A file of this name exists.
+Replace it?</translation>
+    </message>
+    <message>
+        <source>Сохранение файла</source>
+        <translation>Saving a file</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл </source>
+        <translation>Cannot save the file </translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,9 @@
 #include "Comportclass.h"
 
+#include "FrameMeaning.h"
+
 #include <algorithm>
+#include <chrono>
 #include <QCoreApplication>
 
 namespace zelt::link {
@@ -219,10 +222,22 @@ int TComPortClass::Exchange(int devIndex, std::uint8_t func, std::span<const std
     FrameLength = PayloadLength + 4;
 
     std::array<std::uint8_t, 260> frame{};
-    if (!BuildFrame(devIndex, func, payload, frame, FrameLength))
+    if (!BuildFrame(devIndex, func, payload, frame, FrameLength)) {
+        if (observer_) {
+            // Nothing was built: the record shows address, function and payload as asked.
+            frame[0] = static_cast<std::uint8_t>(devIndex + 1);
+            frame[1] = func;
+            std::copy(payload.begin(), payload.end(), frame.begin() + 2);
+            Offer(FrameDirection::Sent, frame.data(), PayloadLength + 2, frame.data(), PayloadLength + 2,
+                  Status::NotAllowed);
+        }
         return Status::NotAllowed;
-    if (!line_.isOpen())
+    }
+    if (!line_.isOpen()) {
+        if (observer_)
+            Offer(FrameDirection::Sent, frame.data(), FrameLength, frame.data(), FrameLength, Status::PortNotOpen);
         return Status::PortNotOpen;
+    }
 
     // One purge per transaction: bytes of a late reply to a failed attempt are read as the
     // start of the next reply, as the devices have always been driven.
@@ -233,9 +248,13 @@ int TComPortClass::Exchange(int devIndex, std::uint8_t func, std::span<const std
     // A reply that is whole and sound but shorter or longer than what was asked for is not
     // the data asked for: decoded, its missing bytes would show as values.
     const int asked = askedByteCount(func, payload);
-    if (status == Status::Ok && asked >= 0 && reply[2] != asked)
-        return Status::BadReply;
-    return status;
+    const bool wrongLength = status == Status::Ok && asked >= 0 && reply[2] != asked;
+    // A good reply is offered here, once its length has been judged.
+    if (observer_ && status == Status::Ok && func != 0x45 && func != 0x46)
+        Offer(FrameDirection::Received, frame.data(), FrameLength, reply.data(), receivedLength_,
+              wrongLength ? Status::BadReply : Status::Ok,
+              wrongLength ? QCoreApplication::translate("link", "неверная длина данных") : QString());
+    return wrongLength ? Status::BadReply : status;
 }
 
 int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, ReplyBuffer &reply)
@@ -253,14 +272,20 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
         // the next transaction or a close would cut a frame still in the driver.
         if (!line_.write(frame, FrameLength, &reason) || !line_.drain(&reason)) {
             lastPortError_ = reason;
+            if (observer_)
+                Offer(FrameDirection::Sent, frame, FrameLength, frame, FrameLength, Status::PortIoError);
             return Status::PortIoError;
         }
+        if (observer_)
+            Offer(FrameDirection::Sent, frame, FrameLength, frame, FrameLength, Status::Ok);
         if (func == 0x45 || func == 0x46)
             return Status::Ok;
 
         const int head = line_.read(reply.data(), 3, &reason);
         if (head < 0) {
             lastPortError_ = reason;
+            if (observer_)
+                Offer(FrameDirection::Received, frame, FrameLength, reply.data(), 0, Status::PortIoError);
             return Status::PortIoError;
         }
         receivedLength_ = std::min(head, 3);
@@ -284,6 +309,8 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
                 const int tail = line_.read(reply.data() + 3, 2, &ignored);
                 line_.setFirstByteTimeout(answerTimeout_);
                 receivedLength_ = 3 + std::max(tail, 0);
+                if (observer_)
+                    Offer(FrameDirection::Received, frame, FrameLength, reply.data(), receivedLength_, reply[2]);
                 return reply[2];
             }
             if (reply[1] != func) {
@@ -296,6 +323,8 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
                 const int body = line_.read(reply.data() + 3, want, &reason);
                 if (body < 0) {
                     lastPortError_ = reason;
+                    if (observer_)
+                        Offer(FrameDirection::Received, frame, FrameLength, reply.data(), 3, Status::PortIoError);
                     return Status::PortIoError;
                 }
                 receivedLength_ = 3 + std::min(body, want);
@@ -307,17 +336,39 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
                 } else {
                     const std::uint16_t crc = Crc16(ExpectedLength - 2, reply.data());
                     if (reply[ExpectedLength - 2] == (crc & 0xFF) && reply[ExpectedLength - 1] == (crc >> 8))
-                        return Status::Ok;
+                        return Status::Ok; // offered by Exchange, which judges its length
+
                     status = Status::BadCrc;
                 }
             }
         }
+        if (observer_)
+            Offer(FrameDirection::Received, frame, FrameLength, reply.data(), receivedLength_, status);
 
         WaitMs(retryPause_);
         int &left = bodyFailure ? bodyLeft : headerLeft;
         if (--left <= 0)
             return status;
     }
+}
+
+void TComPortClass::Offer(FrameDirection direction, const std::uint8_t *request, int requestLength,
+                          const std::uint8_t *bytes, int count, int status, const QString &text)
+{
+    FrameRecord r;
+    r.monotonicMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    r.wallTime = clock_.localNow();
+    r.direction = direction;
+    r.device = request[0];
+    r.function = request[1];
+    r.bytes = QByteArray(reinterpret_cast<const char *>(bytes), std::clamp(count, 0, kReplyBufferSize));
+    if (direction == FrameDirection::Received)
+        r.request = QByteArray(reinterpret_cast<const char *>(request), requestLength);
+    r.status = status;
+    r.statusText = text.isEmpty() ? OutcomeText(status, direction) : text;
+    observer_->onFrame(r);
 }
 
 void TComPortClass::SetAnswerTimeout(int ms)

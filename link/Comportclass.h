@@ -3,6 +3,7 @@
 // with one device (address, function, payload, CRC-16; retries; status codes and their texts).
 
 #include "Clock.h"
+#include "FrameRecord.h"
 #include "Messenger.h"
 #include "SerialLine.h"
 
@@ -94,6 +95,11 @@ public:
     void SetRetryPause(int ms) { retryPause_ = ms > 0 ? ms : 0; }
     int GetRetryPause() const { return retryPause_; }
 
+    // Every frame sent and every reply or failure goes to the observer (none by default;
+    // without one nothing is recorded). The observer does not own or change the exchange.
+    void SetObserver(IFrameObserver *observer) { observer_ = observer; }
+    IFrameObserver *Observer() const { return observer_; }
+
     // Reason of the last port error (status 257, or a failed open or purge).
     QString LastPortError() const { return lastPortError_; }
 
@@ -112,6 +118,10 @@ public:
 
 private:
     void PortLost(const QString &reason);
+    // Hands one frame to the observer; callers check observer_ first, so an exchange
+    // without one builds no record.
+    void Offer(FrameDirection direction, const std::uint8_t *request, int requestLength, const std::uint8_t *bytes,
+               int count, int status, const QString &text = QString());
     int SendReceive(std::uint8_t func, const std::uint8_t *frame, ReplyBuffer &reply);
 
     ISerialLine &line_;
@@ -128,6 +138,7 @@ private:
     int receivedLength_ = 0;
     int answerTimeout_ = 0;
     int retryPause_ = 300;
+    IFrameObserver *observer_ = nullptr;
 };
 
 } // namespace zelt::link

@@ -3,11 +3,15 @@
 
 #include "Obr_zelt.h"
 
+#include "CsvValueLog.h"
+#include "FrameTableModel.h"
+#include "MonitorWindow.h"
 #include "Obrnastr.h"
 #include "Obrpar_mb.h"
 #include "ParolFile.h"
 #include "Prog_kalibr.h"
 #include "Prog_zelt.h"
+#include "TrendWindow.h"
 #include "WidgetViews.h"
 
 #include <QAction>
@@ -65,6 +69,10 @@ TForm1::TForm1(link::ISerialLine &line, link::IClock &clock, link::IMessenger &m
 TForm1::~TForm1()
 {
     ComPortClass.onPortLost = nullptr;
+    ComPortClass.SetObserver(nullptr);
+    // The monitor's window goes before the model it shows.
+    delete monitorWindow_;
+    delete trendWindow_;
     Timer1->stop();
     // The dialogs refer to the members; they go first.
     delete FormNastr;
@@ -135,6 +143,8 @@ void TForm1::connectHandlers()
     connect(Parol, &QMenu::aboutToShow, this, [this] {
         QTimer::singleShot(0, this, [this] { userCommand([this] { N1ParolClick(); }); });
     });
+
+    connectWatchHandlers();
 
     connect(BtnPuskTimer, &QPushButton::clicked, this, [this] { userCommand([this] { BtnPuskTimerClick(); }); });
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);

@@ -38,6 +38,17 @@ class TFormPROG;
 class TParolFile;
 } // namespace zelt::dialogs
 
+namespace zelt::monitor {
+class FrameTableModel;
+class MonitorWindow;
+} // namespace zelt::monitor
+namespace zelt::trends {
+class TrendWindow;
+}
+namespace zelt::values {
+class CsvValueLog;
+}
+
 namespace zelt::ui {
 
 class TForm1 : public QMainWindow {
@@ -78,6 +89,19 @@ public:
     void ExportClick();                    // "Экспорт..."
     void PrintClick();                     // "Печать..."
     void AboutClick();                     // "О программе": name and version
+
+    // ---- watching the line (Obr_zelt_watch.cpp) --------------------------------------
+    void MonitorClick();                   // Ctrl+M: "Монитор обмена"
+    void ValueLogClick();                  // "Запись значений в файл...": start or stop
+    void TrendsClick();                    // "Тренды"
+    // Input (module 1..8, input 1..6) of the selected device on the trend chart or off it.
+    void PickTrendInput(int module, int input);
+    // A read brought live values: the CSV log and the trend window take them.
+    void ValuesRead();
+    monitor::FrameTableModel *MonitorModel() const { return monitorModel_.get(); }
+    monitor::MonitorWindow *Monitor() const { return monitorWindow_; }
+    trends::TrendWindow *Trends() const { return trendWindow_; }
+    bool ValueLogActive() const;
 
     // ---- helpers for the commands ---------------------------------------------------
     // If the polling timer runs, BtnPuskTimerClick (stops it, ErrReports back to 1).
@@ -134,6 +158,9 @@ public:
     QAction *ABackups = nullptr;
     QAction *AExport = nullptr;
     QAction *APrint = nullptr;
+    QAction *AValueLog = nullptr;
+    QAction *AMonitor = nullptr;
+    QAction *ATrends = nullptr;
     QAction *AAbout = nullptr;
     QToolBar *ToolBar1 = nullptr;
     QLabel *LabelNu = nullptr;
@@ -190,6 +217,8 @@ private:
     // (and may look at the changes), the backup is saved. False: nothing is written.
     bool confirmConfigWrite();
     void connectHandlers();
+    void buildWatchActions();
+    void connectWatchHandlers();
     // The value of the polling interval in the exchange settings dialog (ms).
     int pollingInterval() const;
 
@@ -205,6 +234,10 @@ private:
     std::vector<std::unique_ptr<db::IPanelView>> panelViews_;
     std::unique_ptr<dialogs::ComboView> razmDefView_;
     std::unique_ptr<dialogs::ComboView> razmChangeView_;
+    std::unique_ptr<monitor::FrameTableModel> monitorModel_;
+    monitor::MonitorWindow *monitorWindow_ = nullptr;
+    trends::TrendWindow *trendWindow_ = nullptr;
+    std::unique_ptr<values::CsvValueLog> valueLog_;
     int commandDepth_ = 0;
     bool closePending_ = false;
     bool closing_ = false;

@@ -263,6 +263,8 @@ void TForm1::buildMenuAndActions()
     AParol = action(QStringLiteral("AParol"), QCoreApplication::translate("mainwindow", "Пароль"), QCoreApplication::translate("mainwindow", "Замена пароля"),
                     QKeySequence(Qt::Key_F8), st->standardIcon(QStyle::SP_MessageBoxWarning));
 
+    buildWatchActions();
+
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     N2 = MainMenu1->addMenu(QCoreApplication::translate("mainwindow", "Файл            "));
@@ -271,6 +273,7 @@ void TForm1::buildMenuAndActions()
     N2->addAction(AOpenFile);
     N2->addAction(ASaveFile);
     buildConfigToolsMenu();
+    N2->addAction(AValueLog);
     N2Port = MainMenu1->addMenu(QCoreApplication::translate("mainwindow", "Порт   "));
     N2Port->setObjectName(QStringLiteral("N2Port"));
     N2Port->addAction(AInPort);
@@ -280,6 +283,8 @@ void TForm1::buildMenuAndActions()
     AScan = N2Port->addAction(QCoreApplication::translate("mainwindow", "Поиск устройств"));
     AScan->setObjectName(QStringLiteral("AScan"));
     connect(AScan, &QAction::triggered, this, [this] { userCommand([this] { ScanClick(); }); });
+    N2Port->addAction(AMonitor);
+    N2Port->addAction(ATrends);
     Parol = MainMenu1->addMenu(QCoreApplication::translate("mainwindow", "         Пароль"));
     Parol->setObjectName(QStringLiteral("Parol"));
     Parol->addAction(AParol);

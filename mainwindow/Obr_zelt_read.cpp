@@ -36,6 +36,17 @@ void TForm1::InPortClick()
     link::TComPortClass &port = ComPortClass;
     db::TProgZELTClass &db = ProgZELT;
     const int nu = ServClass.NUstr;
+    // Once the live values are in, the log and the trends get them however the read ends.
+    bool valuesIn = false;
+    const struct ValuesOut {
+        TForm1 &w;
+        const bool &in;
+        ~ValuesOut()
+        {
+            if (in)
+                w.ValuesRead();
+        }
+    } valuesOut{*this, valuesIn};
 
     // 1. Identify.
     link::ReplyBuffer reply{};
@@ -88,6 +99,7 @@ void TForm1::InPortClick()
         second = QByteArray(reinterpret_cast<const char *>(reply.data()), 219);
     }
     db.DecodeReply(0x47, db::AssembleValueBuffer(first, second));
+    valuesIn = true;
 
     // 6. Unit list.
     SetRazmEditorEnabled(false);

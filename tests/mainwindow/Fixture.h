@@ -43,10 +43,12 @@ public:
     }
 };
 
+// Cancels every file dialog, or answers a save dialog with saveAnswer when set.
 class NoFileDialogs final : public dialogs::IFileDialogs {
 public:
+    QString saveAnswer;
     QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return saveAnswer; }
 };
 
 struct Fixture {

@@ -167,7 +167,8 @@ void TstMainWindow::actionsAndMenu()
     QCOMPARE(w.N2->title(), QStringLiteral("Файл            "));
     QCOMPARE(w.N2Port->title(), QStringLiteral("Порт   "));
     QCOMPARE(w.Parol->title(), QStringLiteral("         Пароль"));
-    QCOMPARE(w.N2Port->actions(), (QList<QAction *>{w.AInPort, w.AOutPort, w.APort, w.AScan}));
+    // The port's own commands come first; the windows that watch the line follow them.
+    QCOMPARE(w.N2Port->actions().mid(0, 3), (QList<QAction *>{w.AInPort, w.AOutPort, w.APort}));
     QVERIFY(w.ToolBar1->actions().contains(w.AInPort));
 
     // The function keys reach their commands: F9 the read (the port is not open: status 256

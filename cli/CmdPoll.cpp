@@ -1,0 +1,213 @@
+// zelt-cli poll: the polling timer of the main window with a CSV log: reads a device every
+// S seconds and writes one row per input per read (UTF-8 CSV) to a file or to standard
+// output, until --count reads are done or Ctrl+C stops it; the file is flushed after every
+// read and closed cleanly.
+
+#include "CliCommon.h"
+#include "CsvValueLog.h"
+#include "DeviceRead.h"
+#include "LinkSession.h"
+#include "Obrport.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace zelt::cli {
+namespace {
+
+int g_stopPipe[2] = {-1, -1};
+
+extern "C" void onInterrupt(int)
+{
+    const char c = 1;
+    // Nothing else is safe in a signal handler; the event loop sees the byte.
+    [[maybe_unused]] const ssize_t n = ::write(g_stopPipe[1], &c, 1);
+}
+
+// Ctrl+C (and SIGTERM) while this lives: stop() turns true and a waiting loop wakes up.
+class InterruptWatch {
+public:
+    InterruptWatch()
+    {
+        if (::pipe(g_stopPipe) != 0)
+            return;
+        notifier_ = std::make_unique<QSocketNotifier>(g_stopPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
+            char c = 0;
+            [[maybe_unused]] const ssize_t n = ::read(g_stopPipe[0], &c, 1);
+            stopped_ = true;
+            if (loop_)
+                loop_->quit();
+        });
+        struct sigaction sa {};
+        sa.sa_handler = onInterrupt;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &sa, &oldInt_);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+    }
+    ~InterruptWatch()
+    {
+        if (!notifier_)
+            return;
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+        notifier_.reset();
+        ::close(g_stopPipe[0]);
+        ::close(g_stopPipe[1]);
+    }
+    InterruptWatch(const InterruptWatch &) = delete;
+    InterruptWatch &operator=(const InterruptWatch &) = delete;
+
+    bool stopped() const { return stopped_; }
+    // Waits ms milliseconds in the event loop, or less when interrupted.
+    void wait(int ms)
+    {
+        if (stopped_ || ms <= 0)
+            return;
+        QEventLoop loop;
+        loop_ = &loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        loop_ = nullptr;
+    }
+
+private:
+    std::unique_ptr<QSocketNotifier> notifier_;
+    QEventLoop *loop_ = nullptr;
+    bool stopped_ = false;
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
+// One request into the image; on failure the program's message goes to stderr.
+bool request(LinkSession &s, int devIndex, std::uint8_t func, const QByteArray &payload, QByteArray *reply)
+{
+    link::ReplyBuffer buffer{};
+    const int status = s.port().Exchange(devIndex, func, db::bytesOf(payload), buffer);
+    if (status != link::Status::Ok) {
+        s.port().ReportStatus(devIndex, status);
+        return false;
+    }
+    *reply = QByteArray(reinterpret_cast<const char *>(buffer.data()),
+                        qBound(0, s.port().ExpectedReplyLength(), link::kReplyBufferSize));
+    return true;
+}
+
+// A polling read once the blocks are known: identify and live values, as the timer's read
+// does. A device whose modules changed is read whole again.
+bool pollValues(LinkSession &s, int device, DeviceImage &image)
+{
+    const int devIndex = device - 1;
+    db::TProgZELTClass &zelt = image.zelt;
+    const auto before = zelt.TipModul;
+    QByteArray reply;
+    if (!request(s, devIndex, 0x11, {}, &reply))
+        return false;
+    zelt.TipPribor = -1;
+    zelt.DecodeReply(0x11, reply);
+    if (zelt.GetTipPribor() != db::IdentifiedZelt || zelt.TipModul != before) {
+        image = DeviceImage{};
+        return ReadDevice(s, device, image) == kExitOk || image.complete;
+    }
+    auto any = [&](int from, int to) {
+        for (int m = from; m < to; ++m)
+            if (zelt.GetTipModul(m) != 0)
+                return true;
+        return false;
+    };
+    QByteArray first;
+    QByteArray second;
+    if (any(0, 4) && !request(s, devIndex, 0x47, db::ValuesReadPayload(0, 24), &first))
+        return false;
+    if (any(4, 8) && !request(s, devIndex, 0x47, db::ValuesReadPayload(24, 24), &second))
+        return false;
+    zelt.DecodeReply(0x47, db::AssembleValueBuffer(first, second));
+    return true;
+}
+
+int run(const QStringList &args)
+{
+    QCommandLineParser parser;
+    addPortOptions(parser);
+    parser.addOptions({
+        {QStringLiteral("device"), QStringLiteral("Device number, 1..31."), QStringLiteral("N")},
+        {QStringLiteral("interval"), QStringLiteral("Seconds from one read to the next (default 3; 0.1 at least)."),
+         QStringLiteral("S"), QStringLiteral("3")},
+        {QStringLiteral("count"), QStringLiteral("Stop after K reads (default: until Ctrl+C)."), QStringLiteral("K")},
+        {QStringLiteral("csv"), QStringLiteral("Append the rows to FILE instead of standard output."),
+         QStringLiteral("FILE")},
+    });
+    if (!parseArgs(parser, args,
+                   QStringLiteral("Reads a device every S seconds as the polling timer does and writes one CSV row\n"
+                                  "per input per read: time (ISO 8601), device, module, input, tag, value, unit,\n"
+                                  "state. The CSV is UTF-8; a FILE gets a byte order mark and one header, and a\n"
+                                  "second run appends to it. Ctrl+C stops after the read under way, with the file\n"
+                                  "flushed. Exit status 0 when every read succeeded.")))
+        return kExitOk;
+    const PortOptions o = portOptions(parser);
+    const int device = parseInt(requiredValue(parser, QStringLiteral("device")), QStringLiteral("device"), 1, 31);
+    bool ok = false;
+    const double seconds = parser.value(QStringLiteral("interval")).trimmed().replace(u',', u'.').toDouble(&ok);
+    if (!ok || seconds < 0.1 || seconds > 86400)
+        throw UsageError{QStringLiteral("--interval: '%1' is not a number of seconds 0.1..86400")
+                             .arg(parser.value(QStringLiteral("interval")))};
+    const int count = parser.isSet(QStringLiteral("count"))
+                          ? parseInt(parser.value(QStringLiteral("count")), QStringLiteral("count"), 1, 1 << 30)
+                          : 0;
+
+    values::CsvValueLog log;
+    QString why;
+    const QString csv = parser.value(QStringLiteral("csv")).trimmed();
+    if (!(csv.isEmpty() ? log.OpenStream(stdout, &why) : log.Open(csv, &why))) {
+        err(QStringLiteral("zelt-cli: не удалось открыть %1: %2")
+                .arg(csv.isEmpty() ? QStringLiteral("стандартный вывод") : QStringLiteral("файл ") + csv, why));
+        return kExitFailed;
+    }
+
+    LinkSession session;
+    if (!session.open(o))
+        return kExitFailed;
+    InterruptWatch watch;
+    DeviceImage image;
+    bool known = false;
+    int result = kExitOk;
+    QElapsedTimer since;
+    for (int done = 0; (count == 0 || done < count) && !watch.stopped(); ++done) {
+        since.start();
+        bool read = false;
+        if (!known) {
+            image = DeviceImage{};
+            ReadDevice(session, device, image);
+            known = read = image.complete;
+        } else {
+            read = pollValues(session, device, image);
+            known = read;
+        }
+        if (read && !log.Append(values::PolledRows(image.zelt, device, QDateTime::currentDateTime()), &why)) {
+            err(QStringLiteral("zelt-cli: запись в файл не удалась: ") + why);
+            result = kExitFailed;
+            break;
+        }
+        if (!read)
+            result = kExitFailed;
+        if (count == 0 || done + 1 < count)
+            watch.wait(static_cast<int>(seconds * 1000) - static_cast<int>(since.elapsed()));
+    }
+    log.Close();
+    session.port().ClosePort();
+    return result;
+}
+
+} // namespace
+
+static const CommandRegistration registration{
+    {QStringLiteral("poll"), QStringLiteral("read a device every S seconds, one CSV row per input per read"), &run}};
+
+} // namespace zelt::cli
