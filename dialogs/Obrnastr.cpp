@@ -1,6 +1,8 @@
 #include "Obrnastr.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,9 +49,11 @@ TFormNastr::TFormNastr(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_
     shape3->setPalette(sp);
     shape3->setGeometry(8, 8, 284, 70);
 
-    Label5 = new QLabel(QStringLiteral("Задержка после переключ\nна передачу"), this);
+    // Two lines, broken where the label's width needs it, so no letter ends under the field.
+    Label5 = new QLabel(QStringLiteral("Задержка после переключ на передачу"), this);
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setGeometry(18, 16, 180, 54);
+    Label5->setGeometry(18, 16, 176, 54);
+    Label5->setWordWrap(true);
     QFont bf = Label5->font();
     bf.setBold(true);
     Label5->setFont(bf);
@@ -62,6 +66,7 @@ TFormNastr::TFormNastr(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_
     Edit1->setReadOnly(true);
     Edit1->setGeometry(200, 30, 52, 26);
     Edit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Edit1->installEventFilter(this);
 
     UpDown1 = new QWidget(this);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
@@ -118,6 +123,18 @@ void TFormNastr::SetUpDownPosition(int value)
 void TFormNastr::UpDownClick(int step)
 {
     SetUpDownPosition(position_ + step); // stops at the ends, no wrap-around
+}
+
+bool TFormNastr::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            UpDownClick(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormNastr::OKClick()

@@ -3,11 +3,13 @@
 #include "KeyCodes.h"
 #include "ParolFile.h"
 #include "Progzeltclass.h"
+#include "WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QShowEvent>
 
 namespace zelt::dialogs {
 
@@ -46,6 +48,13 @@ TFPSW::TFPSW(AppContext &ctx, TParolFile &parol, QWidget *parent) : QDialog(pare
     // Pasting goes around the key filter; only digits may land in the field.
     Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), Edit1));
     Edit1->installEventFilter(this);
+}
+
+void TFPSW::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        CentreOver(this, parentWidget());
 }
 
 bool TFPSW::Edit1KeyDown(int key)

@@ -8,6 +8,7 @@
 #include "ParolFile.h"
 #include "Prog_kalibr.h"
 #include "Prog_zelt.h"
+#include "StatusLine.h"
 #include "WidgetViews.h"
 
 #include <QAction>
@@ -57,11 +58,13 @@ TForm1::TForm1(link::ISerialLine &line, link::IClock &clock, link::IMessenger &m
     FormPort->SetNastrForm(FormNastr);
 
     connectHandlers();
+    buildFrame();
 }
 
 TForm1::~TForm1()
 {
     ComPortClass.onPortLost = nullptr;
+    ComPortClass.onExchange = nullptr;
     Timer1->stop();
     // The dialogs refer to the members; they go first.
     delete FormNastr;
@@ -89,6 +92,8 @@ TForm1::CommandScope::CommandScope(TForm1 &w) : w_(w)
 
 TForm1::CommandScope::~CommandScope()
 {
+    if (w_.commandDepth_ == 1 && w_.status_)
+        w_.status_->Refresh(); // the command may have opened the port, logged in, chosen a device
     if (--w_.commandDepth_ == 0 && w_.closePending_) {
         // Close once the handler has returned to the event loop, never inside it.
         QTimer::singleShot(0, &w_, [w = &w_] {

@@ -40,6 +40,8 @@ class TParolFile;
 
 namespace zelt::ui {
 
+class StatusLine;
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -94,6 +96,8 @@ public:
     db::TProgZELTClass &Db() { return ProgZELT; }
     db::TServClass &Serv() { return ServClass; }
     dialogs::TParolFile &ParolFile() { return *parolFile_; }
+    // The status bar's pieces as the user reads them ("порт ... | полный доступ | ...").
+    QString StatusText() const;
 
     // ---- program-wide values ----------------------------------------------------------
     int ErrReports = 1;      // 1 while the polling timer is stopped: read failures are shown
@@ -145,6 +149,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Marks a running command: ticks are skipped and a close waits until the outermost ends.
@@ -167,6 +172,9 @@ private:
     void buildMenuAndActions();
     void buildModulePanels();
     void connectHandlers();
+    // Status bar, the room of the module panels and the window's first place on the screen.
+    void buildFrame();
+    void layoutClientArea();
     // The value of the polling interval in the exchange settings dialog (ms).
     int pollingInterval() const;
 
@@ -182,6 +190,7 @@ private:
     std::vector<std::unique_ptr<db::IPanelView>> panelViews_;
     std::unique_ptr<dialogs::ComboView> razmDefView_;
     std::unique_ptr<dialogs::ComboView> razmChangeView_;
+    StatusLine *status_ = nullptr; // owned by the status bar
     int commandDepth_ = 0;
     bool closePending_ = false;
     bool closing_ = false;
