@@ -265,7 +265,7 @@ void TstProgLoad::tabOrderAndEnter()
     rig.edit("Ust2")->setFocus();
     rig.dlg->show();
     QVERIFY(QTest::qWaitForWindowActive(rig.dlg.get()));
-    QCOMPARE(QApplication::focusWidget(), rig.w("OK"));
+    QCOMPARE(rig.dlg->focusWidget(), rig.w("OK")); // what gets the focus as the dialog becomes active
     QVERIFY(rig.msg.shown.isEmpty());
 }
 
