@@ -205,7 +205,7 @@ void TForm1::showEvent(QShowEvent *event)
         return;
     shownOnce_ = true;
     // The log-in runs once the window is on the screen, from the event loop.
-    QTimer::singleShot(0, this, [this] { FormShow(); });
+    QTimer::singleShot(0, this, [this] { loginWhenPlaced(); });
 }
 
 // ---- polling timer -------------------------------------------------------------------

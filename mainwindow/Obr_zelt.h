@@ -150,6 +150,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Marks a running command: ticks are skipped and a close waits until the outermost ends.
@@ -175,6 +176,9 @@ private:
     // Status bar, the room of the module panels and the window's first place on the screen.
     void buildFrame();
     void layoutClientArea();
+    // Runs the log-in once the window manager has put the window on the screen, so that
+    // the password dialog is placed over the window where it really is.
+    void loginWhenPlaced();
     // The value of the polling interval in the exchange settings dialog (ms).
     int pollingInterval() const;
 
@@ -195,6 +199,7 @@ private:
     bool closePending_ = false;
     bool closing_ = false;
     bool shownOnce_ = false;
+    bool loginWaitsForExpose_ = false;
 };
 
 } // namespace zelt::ui

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -67,6 +69,28 @@ void TForm1::layoutClientArea()
     const int width = std::max(kContentWidth - 2, client->width() - 2 - kRightMargin);
     const int height = std::max(kMinScrollHeight, client->height() - kScrollTop - kBottomMargin);
     ScrollBox1->setGeometry(2, kScrollTop, width, height);
+}
+
+void TForm1::loginWhenPlaced()
+{
+    QWindow *handle = windowHandle();
+    if (handle && !handle->isExposed() && !loginWaitsForExpose_) {
+        loginWaitsForExpose_ = true;
+        handle->installEventFilter(this);
+        return;
+    }
+    FormShow();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (loginWaitsForExpose_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        loginWaitsForExpose_ = false;
+        QTimer::singleShot(0, this, [this] { FormShow(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QString TForm1::StatusText() const
