@@ -121,6 +121,7 @@ void TstWindowFrame::passwordDialogCentredOverMainWindow()
     f.form->move(20, 10);
     f.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QTRY_COMPARE(f.runner.shown, QStringList{QStringLiteral("FPSW")}); // the log-in, done as a script
     dialogs::TFPSW &p = *f.form->FPSW;
     p.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p));
