@@ -1,14 +1,17 @@
 // zelt-service: the service program of the ZELT-3. `--demo` runs it on a simulated line.
 
 #include "DemoLine.h"
+#include "Language.h"
 #include "Obr_zelt.h"
 #include "QSerialLine.h"
 #include "QtSeams.h"
 #include "SystemPortList.h"
+#include "ZeltVersion.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -43,12 +46,26 @@ bool displayReachable(int argc, char **argv)
 int main(int argc, char **argv)
 {
     bool demo = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--demo") == 0)
+    QStringList rest;
+    for (int i = 1; i < argc; ++i)
+        rest << QString::fromLocal8Bit(argv[i]);
+    QString badLang;
+    const auto lang = zelt::lang::takeOption(rest, &badLang);
+    if (!badLang.isEmpty()) {
+        std::fprintf(stderr, "zelt-service: --lang takes ru or en, not %s\n", qPrintable(badLang));
+        return 2;
+    }
+    for (const QString &a : rest) {
+        if (a == QStringLiteral("--demo"))
             demo = true;
-        else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("usage: zelt-service [--demo]\n"
-                        "  --demo  run on the simulated demo line (zelt-sim), offered first in the port list\n");
+        else if (a == QStringLiteral("--version")) {
+            std::printf("zelt-service %s\n", zelt::versionText());
+            return 0;
+        } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
+            std::printf("usage: zelt-service [--demo] [--lang ru|en]\n"
+                        "  --demo        run on the simulated demo line (zelt-sim), offered first in the port list\n"
+                        "  --lang ru|en  language of the program (default: the one chosen last, else the system's)\n"
+                        "  --version     print the version\n");
             return 0;
         }
     }
@@ -61,6 +78,10 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelt-service"));
+    QApplication::setApplicationVersion(QString::fromUtf8(zelt::versionText()));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zelt-service")));
+    zelt::lang::Translations translations;
+    zelt::lang::setUp(lang, true, translations);
     QApplication::setOrganizationName(QString());
 
     zelt::link::QSerialLine line;

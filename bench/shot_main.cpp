@@ -2,14 +2,18 @@
 // Runs the real program pieces (QSerialLine, RealClock) against zelt-sim on the demo line,
 // logs in with full access, opens the simulated port, presses F9 and saves the window.
 // Usage (needs a display; see tools/shot-main.sh):
-//   shot_main OUT.png [--root [--login]] [--device N] [--prog M [--kalibr]]
+//   shot_main OUT.png [--root [--login]] [--device N] [--prog M [--kalibr]] [--port-dialog] [--lang ru|en]
 //   --root: also print the window id so the caller can grab the real screen.
 //   --login: (with --root) first show the password dialog for a grab, then log in.
 //   --prog M: instead, press "Prg" of module M and save the programming dialog.
 //   --kalibr: then press "Калибровка", put input 1 into calibration mode and save the
 //             calibration window once a periodic read has shown it.
+//   --port-dialog: instead, open the COM port setup dialog and save it.
+//   --lang: the language of the windows, as the program's own option.
 
 #include "DemoLine.h"
+#include "FormPort.h"
+#include "Language.h"
 #include "Obr_zelt.h"
 #include "Obrpar_mb.h"
 #include "Prog_kalibr.h"
@@ -60,6 +64,7 @@ void saveGrab(QWidget &w, const QString &out)
 class AutoRunner final : public dialogs::IDialogRunner {
 public:
     QString progOut;
+    QString portOut;
     bool kalibr = false;
     bool login = false;
 
@@ -90,6 +95,11 @@ public:
                 prog->ButKalibrClick();
             prog->done(dialogs::kResultCancel);
             prog->hide();
+        } else if (auto *portDialog = qobject_cast<dialogs::TFormPort *>(&d); portDialog && !portOut.isEmpty()) {
+            portDialog->show();
+            saveGrab(*portDialog, portOut);
+            portDialog->done(dialogs::kResultCancel);
+            portDialog->hide();
         } else if (auto *kal = qobject_cast<dialogs::TFormKalibr *>(&d)) {
             kal->show();
             kal->speedButton(1)->setChecked(true);
@@ -114,6 +124,11 @@ public:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    QString badLang;
+    const auto lang = lang::takeOption(args, &badLang);
+    lang::Translations translations;
+    lang::setUp(lang, false, translations);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("main-window.png");
     const bool root = app.arguments().contains(QStringLiteral("--root"));
     int device = 1;
@@ -139,6 +154,9 @@ int main(int argc, char **argv)
         runner.progOut = out;
         runner.kalibr = app.arguments().contains(QStringLiteral("--kalibr"));
     }
+    const bool portDialog = app.arguments().contains(QStringLiteral("--port-dialog"));
+    if (portDialog)
+        runner.portOut = out;
     QTemporaryDir config;
     const QString port = demo.PortPath();
     ui::TForm1 form(line, clock, msg, files, runner, config.path(), [port] { return QStringList{port}; });
@@ -158,6 +176,11 @@ int main(int argc, char **argv)
         form.InPortClick();
         if (prog > 0) {
             form.Prog_ZELTClick(form.Prg(prog));
+            QApplication::quit();
+            return;
+        }
+        if (portDialog) {
+            form.PortClick();
             QApplication::quit();
             return;
         }

@@ -7,6 +7,7 @@
 #include "DeviceWrite.h"
 #include "LinkSession.h"
 #include "Obrport.h"
+#include <QCoreApplication>
 
 namespace zelt::cli {
 namespace {
@@ -46,7 +47,7 @@ int run(const QStringList &args)
     const int from = parseInt(requiredValue(parser, QStringLiteral("device")), QStringLiteral("device"), 1, 31);
     const int to = parseInt(requiredValue(parser, QStringLiteral("to")), QStringLiteral("to"), 1, 31);
     if (from == to) {
-        out(QStringLiteral("устройство %1: номер не изменился").arg(from));
+        out(QCoreApplication::translate("cli", "устройство %1: номер не изменился").arg(from));
         return kExitOk;
     }
 
@@ -60,7 +61,7 @@ int run(const QStringList &args)
     };
 
     if (numberTaken(port, to - 1, o)) {
-        session.messenger().error(QStringLiteral("номер %1 уже занят другим устройством\nНомер устройства %2 не изменен")
+        session.messenger().error(QCoreApplication::translate("cli", "номер %1 уже занят другим устройством\nНомер устройства %2 не изменен")
                                       .arg(to)
                                       .arg(from));
         return fail();
@@ -78,13 +79,13 @@ int run(const QStringList &args)
         return fail();
     }
 
-    session.messenger().warning(QStringLiteral("меняем № устройства!"));
+    session.messenger().warning(QCoreApplication::translate("cli", "меняем № устройства!"));
     const QByteArray block = db::BlockWritePayload(zelt, r.slot - 1, to - 1);
     const db::BlockWriteResult w = db::WriteBlockConfirmed(port, from - 1, to - 1, block, [] { return true; });
     port.ClosePort();
     if (w.status != link::Status::Ok)
         return kExitFailed;
-    out(QStringLiteral("устройство %1 получило номер %2 (блок модуля %3); подтверждение получено")
+    out(QCoreApplication::translate("cli", "устройство %1 получило номер %2 (блок модуля %3); подтверждение получено")
             .arg(from)
             .arg(to)
             .arg(r.slot));

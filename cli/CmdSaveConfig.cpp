@@ -7,6 +7,7 @@
 #include "Obrport.h"
 
 #include <QFileInfo>
+#include <QCoreApplication>
 
 namespace zelt::cli {
 namespace {
@@ -51,11 +52,11 @@ int run(const QStringList &args)
 
     QString error;
     if (db::ConfigFile::Save(zelt, a.device - 1, file, &error) != db::ConfigStatus::Ok) {
-        session.messenger().warning(QStringLiteral("Файл  не удается создать"), QStringLiteral("Создание файла"));
+        session.messenger().warning(QCoreApplication::translate("cli", "Файл  не удается создать"), QCoreApplication::translate("cli", "Создание файла"));
         err(QStringLiteral("zelt-cli save-config: %1: %2").arg(file, error));
         return kExitFailed;
     }
-    out(QStringLiteral("Конфигурация устройства %1 сохранена в %2").arg(a.device).arg(file));
+    out(QCoreApplication::translate("cli", "Конфигурация устройства %1 сохранена в %2").arg(a.device).arg(file));
     return kExitOk;
 }
 

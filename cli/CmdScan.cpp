@@ -5,6 +5,7 @@
 #include "CliCommon.h"
 #include "LinkSession.h"
 #include "Obrport.h"
+#include <QCoreApplication>
 
 namespace zelt::cli {
 namespace {
@@ -17,7 +18,7 @@ constexpr int kDefaultAnswerMs = 100;
 QString moduleName(int type)
 {
     const QString s = db::moduleTypeString(type);
-    return s.isEmpty() ? QStringLiteral("тип %1").arg(type) : s.section(u' ', 0, 0);
+    return s.isEmpty() ? QCoreApplication::translate("cli", "тип %1").arg(type) : s.section(u' ', 0, 0);
 }
 
 // Kind and modules of an identify answer, as one line of the list.
@@ -33,11 +34,11 @@ QString describe(int number, const link::ReplyBuffer &reply)
         for (int m = 0; m < db::ModuleCount; ++m)
             if (const int t = zelt.GetTipModul(m))
                 present << QStringLiteral("%1 %2").arg(m + 1).arg(moduleName(t));
-        modules = present.isEmpty() ? QStringLiteral("модулей нет") : present.join(QStringLiteral("  "));
+        modules = present.isEmpty() ? QCoreApplication::translate("cli", "модулей нет") : present.join(QStringLiteral("  "));
     } else if (zelt.GetTipPribor() != -1) {
-        kind = QStringLiteral("не ZELT (код %1)").arg(zelt.GetTipPribor());
+        kind = QCoreApplication::translate("cli", "не ZELT (код %1)").arg(zelt.GetTipPribor());
     } else {
-        kind = QStringLiteral("не определен тип прибора");
+        kind = QCoreApplication::translate("cli", "не определен тип прибора");
     }
     QString line = QStringLiteral("%1  %2").arg(number, 2).arg(kind);
     if (!modules.isEmpty())
@@ -93,7 +94,7 @@ int run(const QStringList &args)
         if (reply[0] != n) {
             // A late answer of another number; the address tells whose it is.
             session.messenger().warning(
-                QStringLiteral("на запрос устройству %1 ответило устройство %2").arg(n).arg(reply[0]));
+                QCoreApplication::translate("cli", "на запрос устройству %1 ответило устройство %2").arg(n).arg(reply[0]));
             troubled = true;
             continue;
         }
@@ -102,7 +103,7 @@ int run(const QStringList &args)
     }
     port.ClosePort();
     if (found == 0) {
-        session.messenger().warning(QStringLiteral("На линии %1 не ответило ни одно устройство").arg(o.port));
+        session.messenger().warning(QCoreApplication::translate("cli", "На линии %1 не ответило ни одно устройство").arg(o.port));
         return kExitFailed;
     }
     return troubled ? kExitFailed : kExitOk;

@@ -4,6 +4,7 @@
 #include "ConsoleMessenger.h"
 #include "DeviceReport.h"
 #include "Obrport.h"
+#include <QCoreApplication>
 
 namespace zelt::cli {
 namespace {
@@ -28,7 +29,7 @@ int run(const QStringList &args)
     qint64 size = 0;
     QString why;
     if (db::ConfigFile::Read(path, &bytes, &size, &why) != db::ConfigStatus::Ok) {
-        messenger.warning(QStringLiteral("Файл не удается открыть"), QStringLiteral("Открытие файла"));
+        messenger.warning(QCoreApplication::translate("cli", "Файл не удается открыть"), QCoreApplication::translate("cli", "Открытие файла"));
         err(QStringLiteral("zelt-cli show: %1: %2").arg(path, why));
         return kExitFailed;
     }
@@ -41,12 +42,12 @@ int run(const QStringList &args)
     for (int m = 0; m < ModuleCount; ++m) {
         if (found.blockError[size_t(m)].isEmpty())
             continue;
-        errors[size_t(m)] = QStringLiteral("блок не разобран: ") + found.blockError[size_t(m)];
+        errors[size_t(m)] = QCoreApplication::translate("cli", "блок не разобран: ") + found.blockError[size_t(m)];
         messenger.error(path + QStringLiteral(": ") + errors[size_t(m)]);
         result = kExitFailed;
     }
     if (size != db::ConfigFileSize && size != db::BlankConfigFileSize)
-        messenger.warning(QStringLiteral("Файл %1: %2 байт, а файл конфигурации имеет %3 байт (пустой - %4);"
+        messenger.warning(QCoreApplication::translate("cli", "Файл %1: %2 байт, а файл конфигурации имеет %3 байт (пустой - %4);"
                                          " недостающие байты считаются нулевыми, лишние не читаются")
                               .arg(path)
                               .arg(size)

@@ -6,11 +6,15 @@
 #include "DeviceWrite.h"
 #include "LinkSession.h"
 #include "Obrport.h"
+#include <QCoreApplication>
 
 namespace zelt::cli {
 namespace {
 
-const QString kWrongName = QStringLiteral("Ошибочно введена размерность");
+QString wrongNameText()
+{
+    return QCoreApplication::translate("cli", "Ошибочно введена размерность");
+}
 
 // The 16 names of the default list into zelt's unit list.
 void putDefaultNames(db::TProgZELTClass &zelt)
@@ -35,7 +39,7 @@ bool readUnits(LinkSession &session, int devIndex, db::TProgZELTClass &zelt)
     zelt.DecodeReply(0x11, reply.data(), static_cast<qsizetype>(reply.size()));
     if (zelt.GetTipPribor() != db::IdentifiedZelt) {
         session.messenger().warning(db::notZeltText(devIndex, zelt.GetTipPribor())
-                                    + QStringLiteral("\nДанные не считаны"));
+                                    + QCoreApplication::translate("cli", "\nДанные не считаны"));
         return false;
     }
     reply.fill(0);
@@ -57,7 +61,7 @@ bool readUnits(LinkSession &session, int devIndex, db::TProgZELTClass &zelt)
 void printUnits(const db::TProgZELTClass &zelt)
 {
     if (zelt.RazmDefault == 1)
-        out(QStringLiteral("# устройство не хранит список размерностей: список по умолчанию"));
+        out(QCoreApplication::translate("cli", "# устройство не хранит список размерностей: список по умолчанию"));
     for (int i = 0; i < db::RazmCount; ++i)
         out(QStringLiteral("%1  %2").arg(i, 2).arg(zelt.GetRazmName(i)));
 }
@@ -93,16 +97,16 @@ QStringList takeSet(const QStringList &args, SetRequest &set)
 bool checkName(LinkSession &session, const QString &name)
 {
     if (name.isEmpty()) {
-        session.messenger().error(kWrongName);
+        session.messenger().error(wrongNameText());
         return false;
     }
     if (name.size() > db::RazmNameSize) {
-        session.messenger().error(kWrongName + QStringLiteral("\nне более %1 символов").arg(db::RazmNameSize));
+        session.messenger().error(wrongNameText() + QCoreApplication::translate("cli", "\nне более %1 символов").arg(db::RazmNameSize));
         return false;
     }
     QString reason;
     if (!db::encode1251(name, nullptr, &reason)) {
-        session.messenger().error(kWrongName + u'\n' + reason);
+        session.messenger().error(wrongNameText() + u'\n' + reason);
         return false;
     }
     return true;
@@ -153,7 +157,7 @@ int run(const QStringList &args)
     }
     if (zelt.RazmDefault == 1) {
         // The window keeps its editor closed for such a device; so does the command line.
-        session.messenger().error(QStringLiteral("устройство %1 не хранит список размерностей\n"
+        session.messenger().error(QCoreApplication::translate("cli", "устройство %1 не хранит список размерностей\n"
                                                  "Список размерностей не изменен")
                                       .arg(device));
         port.ClosePort();
@@ -180,7 +184,7 @@ int run(const QStringList &args)
     port.ClosePort();
     printUnits(back);
     if (back.RazmDefault == 1 || back.RazmList != written) {
-        session.messenger().error(QStringLiteral("устройство %1: прочитанный список размерностей не совпадает "
+        session.messenger().error(QCoreApplication::translate("cli", "устройство %1: прочитанный список размерностей не совпадает "
                                                  "с переданным")
                                       .arg(device));
         return kExitFailed;

@@ -6,6 +6,7 @@
 #include "FileCommandArgs.h"
 #include "LinkSession.h"
 #include "Obrport.h"
+#include <QCoreApplication>
 
 namespace zelt::cli {
 namespace {
@@ -14,7 +15,7 @@ int run(const QStringList &args)
 {
     FileCommandArgs a;
     if (!parseFileCommand(args,
-                          QStringLiteral("Writes the module blocks of a configuration file to a device, as the program's\n"
+                          QCoreApplication::translate("cli", "Writes the module blocks of a configuration file to a device, as the program's\n"
                                          "\"Вывод на СОМ-порт\" does: the device must carry the same module types in the\n"
                                          "same slots; every present module's block goes out (its device byte is the\n"
                                          "device written to) and is confirmed 3 s later. One progress line per step on\n"
@@ -30,7 +31,7 @@ int run(const QStringList &args)
     QString error;
     const db::ConfigStatus loaded = db::ConfigFile::Load(zelt, a.file, &report, &error);
     if (loaded == db::ConfigStatus::CannotOpen) {
-        msg.warning(QStringLiteral("Файл не удается открыть"), QStringLiteral("Открытие файла"));
+        msg.warning(QCoreApplication::translate("cli", "Файл не удается открыть"), QCoreApplication::translate("cli", "Открытие файла"));
         err(QStringLiteral("zelt-cli write-config: %1: %2").arg(a.file, error));
         return kExitFailed;
     }
@@ -39,10 +40,10 @@ int run(const QStringList &args)
         return kExitFailed;
     }
     if (!report.usualSize())
-        msg.warning(QStringLiteral("Размер файла %1 байт не соответствует файлу конфигурации.\n"
+        msg.warning(QCoreApplication::translate("cli", "Размер файла %1 байт не соответствует файлу конфигурации.\n"
                                    "Данные могут быть искажены")
                         .arg(report.fileSize),
-                    QStringLiteral("Открытие файла"));
+                    QCoreApplication::translate("cli", "Открытие файла"));
 
     if (!session.open(a.port))
         return kExitFailed;
@@ -52,25 +53,25 @@ int run(const QStringList &args)
 
     db::ConfigWriter writer(session.port(), zelt, serv, msg);
     const auto line = [](int slot, const QString &what) {
-        out(QStringLiteral("[%1/%2] модуль %1: ").arg(slot).arg(db::ModuleCount) + what);
+        out(QCoreApplication::translate("cli", "[%1/%2] модуль %1: ").arg(slot).arg(db::ModuleCount) + what);
     };
     writer.hooks.begin = [&] {
-        out(QStringLiteral("Конфигурация %1 -> устройство %2").arg(a.file).arg(a.device));
+        out(QCoreApplication::translate("cli", "Конфигурация %1 -> устройство %2").arg(a.file).arg(a.device));
     };
     writer.hooks.step = [&](int slot, bool present) {
         if (!present)
-            line(slot, QStringLiteral("нет"));
+            line(slot, QCoreApplication::translate("cli", "нет"));
     };
     writer.hooks.sent = [&](int slot) {
-        line(slot, QStringLiteral("блок передан, ожидание %1 мс").arg(db::ConfigWriter::WriteWaitMs));
+        line(slot, QCoreApplication::translate("cli", "блок передан, ожидание %1 мс").arg(db::ConfigWriter::WriteWaitMs));
     };
-    writer.hooks.confirmed = [&](int slot) { line(slot, QStringLiteral("подтвержден")); };
+    writer.hooks.confirmed = [&](int slot) { line(slot, QCoreApplication::translate("cli", "подтвержден")); };
 
     const db::ConfigWriter::Result result = writer.Write(true);
     session.port().ClosePort();
     if (result != db::ConfigWriter::Result::Written)
         return kExitFailed;
-    out(QStringLiteral("Конфигурация записана в устройство %1").arg(a.device));
+    out(QCoreApplication::translate("cli", "Конфигурация записана в устройство %1").arg(a.device));
     return kExitOk;
 }
 

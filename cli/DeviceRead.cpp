@@ -1,6 +1,7 @@
 #include "DeviceRead.h"
 
 #include "Obrport.h"
+#include <QCoreApplication>
 
 namespace zelt::cli {
 namespace {
@@ -52,7 +53,7 @@ int ReadDevice(LinkSession &session, int device, DeviceImage &image)
     zelt.DecodeReply(0x11, reply);
     if (zelt.GetTipPribor() != db::IdentifiedZelt) {
         session.messenger().warning(db::notZeltText(devIndex, zelt.GetTipPribor())
-                                    + QStringLiteral("\nДанные не считаны"));
+                                    + QCoreApplication::translate("cli", "\nДанные не считаны"));
         return kExitFailed;
     }
     std::array<int, ModuleCount> types{};
@@ -112,16 +113,16 @@ int ReadDevice(LinkSession &session, int device, DeviceImage &image)
         zelt.DecodeReply(0x44, reply);
         const int held = reply.size() > 3 ? quint8(reply.at(3)) : 0;
         if (held != m + 1) {
-            errors[size_t(m)] = QStringLiteral("на запрос блока модуля %1 пришел блок модуля %2").arg(m + 1).arg(held);
-            session.messenger().error(QStringLiteral("устройство %1: ").arg(device) + errors[size_t(m)]);
+            errors[size_t(m)] = QCoreApplication::translate("cli", "на запрос блока модуля %1 пришел блок модуля %2").arg(m + 1).arg(held);
+            session.messenger().error(QCoreApplication::translate("cli", "устройство %1: ").arg(device) + errors[size_t(m)]);
             result = kExitFailed;
             continue;
         }
         loaded[size_t(m)] = true;
         QString error;
         if (!zelt.ParseBlok(m, &error)) {
-            errors[size_t(m)] = QStringLiteral("блок не разобран: ") + error;
-            session.messenger().error(QStringLiteral("устройство %1: ").arg(device) + errors[size_t(m)]);
+            errors[size_t(m)] = QCoreApplication::translate("cli", "блок не разобран: ") + error;
+            session.messenger().error(QCoreApplication::translate("cli", "устройство %1: ").arg(device) + errors[size_t(m)]);
             result = kExitFailed;
         }
     }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+#include <QCoreApplication>
 
 namespace zelt::cli {
 
@@ -23,7 +24,7 @@ using db::ModuleCount;
 // The text of a code from a name list, or the bare code when the list has no entry for it.
 QString listed(const QStringList &names, int code)
 {
-    return code >= 0 && code < names.size() ? names.at(code) : QStringLiteral("код %1").arg(code);
+    return code >= 0 && code < names.size() ? names.at(code) : QCoreApplication::translate("cli", "код %1").arg(code);
 }
 
 // Scale type or sensor, signal, range and dead zone of one input, by module type.
@@ -37,13 +38,13 @@ void fillCodes(const db::TProgZELTClass &db, int m, int j, DeviceReport::Input &
     case 4:
         in.scaleType = db.GetTipVh(m, j);
         in.deadZone = db.GetZona(m, j);
-        words << QStringLiteral("шкала ") + listed(db::scaleTypeNames(), in.scaleType);
+        words << QCoreApplication::translate("cli", "шкала ") + listed(db::scaleTypeNames(), in.scaleType);
         if (type != 2) {
             in.signal = db.GetSignal(m, j);
-            words << QStringLiteral("сигнал ")
+            words << QCoreApplication::translate("cli", "сигнал ")
                          + listed(type == 1 ? db::koraSignalNames() : db::piraSignalNames(), in.signal);
         }
-        words << QStringLiteral("зона %1").arg(in.deadZone);
+        words << QCoreApplication::translate("cli", "зона %1").arg(in.deadZone);
         break;
     case 3: {
         in.sensor = db.GetTipVh(m, j);
@@ -52,18 +53,18 @@ void fillCodes(const db::TProgZELTClass &db, int m, int j, DeviceReport::Input &
         if (in.range < int(table.size()))
             in.rangeText = db::formatNumber(table[size_t(in.range)].Min) + QStringLiteral("..")
                            + db::formatNumber(table[size_t(in.range)].Max);
-        words << QStringLiteral("датчик ") + listed(db::fenoSensorNames(), in.sensor);
-        QString range = QStringLiteral("диапазон %1").arg(in.range);
+        words << QCoreApplication::translate("cli", "датчик ") + listed(db::fenoSensorNames(), in.sensor);
+        QString range = QCoreApplication::translate("cli", "диапазон %1").arg(in.range);
         if (!in.rangeText.isEmpty())
             range += QStringLiteral(" (") + in.rangeText + u')';
         else if (!table.empty())
-            range += QStringLiteral(" (нет в таблице датчика)");
+            range += QCoreApplication::translate("cli", " (нет в таблице датчика)");
         words << range;
         break;
     }
     default:
         // A module type this program does not know: the two code bytes as they are.
-        words << QStringLiteral("коды %1 %2")
+        words << QCoreApplication::translate("cli", "коды %1 %2")
                      .arg(db.GetBlokByte(m, 2 + db::RecordSize * j), 2, 16, QLatin1Char('0'))
                      .arg(db.GetBlokByte(m, 3 + db::RecordSize * j), 2, 16, QLatin1Char('0'));
         break;
@@ -184,36 +185,36 @@ QString DeviceReport::toText() const
 {
     QString out;
     if (device > 0)
-        out += QStringLiteral("Устройство %1, порт %2\n").arg(device).arg(port);
+        out += QCoreApplication::translate("cli", "Устройство %1, порт %2\n").arg(device).arg(port);
     else
-        out += QStringLiteral("Файл конфигурации %1 (%2 байт)\n").arg(file).arg(fileSize);
+        out += QCoreApplication::translate("cli", "Файл конфигурации %1 (%2 байт)\n").arg(file).arg(fileSize);
 
     QStringList names;
     for (const QString &n : units)
         names << (n.isEmpty() ? QStringLiteral("-") : n);
-    out += defaultUnits ? QStringLiteral("Единицы измерения (устройство не хранит списка, взят список по умолчанию): ")
-                        : QStringLiteral("Единицы измерения: ");
+    out += defaultUnits ? QCoreApplication::translate("cli", "Единицы измерения (устройство не хранит списка, взят список по умолчанию): ")
+                        : QCoreApplication::translate("cli", "Единицы измерения: ");
     out += names.join(QStringLiteral(", ")) + u'\n';
 
     for (const Module &mod : modules) {
-        out += u'\n' + QStringLiteral("Модуль %1  %2\n").arg(mod.slot).arg(mod.typeText);
+        out += u'\n' + QCoreApplication::translate("cli", "Модуль %1  %2\n").arg(mod.slot).arg(mod.typeText);
         if (!mod.blockError.isEmpty())
-            out += QStringLiteral("  Ошибка: ") + mod.blockError + u'\n';
+            out += QCoreApplication::translate("cli", "  Ошибка: ") + mod.blockError + u'\n';
         if (mod.type == 0 && !mod.blockLoaded)
             continue;
         if (!mod.blockLoaded && mod.blockError.isEmpty())
-            out += QStringLiteral("  Блок модуля не загружен\n");
+            out += QCoreApplication::translate("cli", "  Блок модуля не загружен\n");
         if (!mod.blockLoaded && !live)
             continue;
         std::vector<QStringList> rows;
-        QStringList head{QStringLiteral("Вход"), QStringLiteral("Позиция")};
+        QStringList head{QCoreApplication::translate("cli", "Вход"), QCoreApplication::translate("cli", "Позиция")};
         if (live)
-            head << QStringLiteral("Значение");
-        head << QStringLiteral("Ед.изм.");
+            head << QCoreApplication::translate("cli", "Значение");
+        head << QCoreApplication::translate("cli", "Ед.изм.");
         if (live)
-            head << QStringLiteral("Состояние") << QStringLiteral("Инд.");
-        head << QStringLiteral("Шкала") << QStringLiteral("Уст.") << QStringLiteral("Уставка 1")
-             << QStringLiteral("Уставка 2") << QStringLiteral("Параметры");
+            head << QCoreApplication::translate("cli", "Состояние") << QCoreApplication::translate("cli", "Инд.");
+        head << QCoreApplication::translate("cli", "Шкала") << QCoreApplication::translate("cli", "Уст.") << QCoreApplication::translate("cli", "Уставка 1")
+             << QCoreApplication::translate("cli", "Уставка 2") << QCoreApplication::translate("cli", "Параметры");
         rows.push_back(head);
         for (const Input &in : mod.inputs) {
             QStringList row{QString::number(in.number), in.tag};

@@ -2,6 +2,8 @@
 // its own that registers itself (see CliCommon.h); this only dispatches.
 
 #include "CliCommon.h"
+#include "Language.h"
+#include "ZeltVersion.h"
 
 #include <QCoreApplication>
 
@@ -12,7 +14,10 @@ namespace {
 void printUsage(FILE *to)
 {
     QString text = QStringLiteral("Usage: zelt-cli COMMAND [OPTIONS]\n"
-                                  "       zelt-cli COMMAND --help\n\nCommands:\n");
+                                  "       zelt-cli COMMAND --help\n"
+                                  "       zelt-cli --version\n\n"
+                                  "Every command takes --lang ru|en (the language of the messages; --json output\n"
+                                  "keeps the Russian texts, for the programs that read it).\n\nCommands:\n");
     for (const Command &c : commands())
         text += QStringLiteral("  %1  %2\n").arg(c.name, -12).arg(c.summary);
     std::fputs(text.toLocal8Bit().constData(), to);
@@ -24,9 +29,24 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv); // the serial port needs an event loop
     QCoreApplication::setApplicationName(QStringLiteral("zelt-cli"));
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    QString badLang;
+    const auto lang = zelt::lang::takeOption(args, &badLang);
+    if (!badLang.isEmpty()) {
+        err(QStringLiteral("zelt-cli: --lang takes ru or en, not %1").arg(badLang));
+        return kExitUsage;
+    }
+    // --json output is for programs and files: its texts (states, type lines) stay the
+    // program's Russian ones whatever language the user reads.
+    const bool json = args.contains(QStringLiteral("--json"));
+    zelt::lang::Translations translations;
+    zelt::lang::setUp(json ? std::optional(zelt::lang::Language::Russian) : lang, false, translations);
 
     const QString name = args.value(1);
+    if (name == QStringLiteral("--version")) {
+        std::printf("zelt-cli %s\n", zelt::versionText());
+        return kExitOk;
+    }
     if (name == QStringLiteral("--help") || name == QStringLiteral("-h") || name == QStringLiteral("help")) {
         printUsage(stdout);
         return kExitOk;

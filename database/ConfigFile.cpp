@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QCoreApplication>
 
 namespace zelt::db {
 
@@ -139,7 +140,7 @@ ConfigStatus ConfigFile::WriteWhole(const QString &path, const QByteArray &bytes
         if (error)
             *error = f.error() != QFileDevice::NoError
                          ? f.errorString()
-                         : QStringLiteral("Записано %1 байт из %2").arg(written).arg(bytes.size());
+                         : QCoreApplication::translate("database", "Записано %1 байт из %2").arg(written).arg(bytes.size());
         f.cancelWriting();
         f.commit(); // discards the temporary file
         return ConfigStatus::CannotWrite;

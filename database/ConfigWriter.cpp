@@ -6,6 +6,7 @@
 #include "Payloads.h"
 #include "Progzeltclass.h"
 #include "Servclass.h"
+#include <QCoreApplication>
 
 namespace zelt::db {
 
@@ -24,7 +25,7 @@ ConfigWriter::Result ConfigWriter::Write(bool reportIdentify)
         any = any || t != 0;
     if (!any) {
         // The first letter is the Latin K, as the program has always shown it.
-        msg_.warning(QStringLiteral("Kонфигурация не задана"), QStringLiteral("Предупреждение"));
+        msg_.warning(QCoreApplication::translate("database", "Kонфигурация не задана"), QCoreApplication::translate("database", "Предупреждение"));
         return Result::NoConfiguration;
     }
 
@@ -47,16 +48,16 @@ ConfigWriter::Result ConfigWriter::Write(bool reportIdentify)
     db_.TipPribor = -1;
     db_.DecodeReply(FuncIdentify, reply.data(), qsizetype(reply.size()));
     if (db_.TipPribor != IdentifiedZelt) {
-        msg_.warning(notZeltText(serv_.NUstr, db_.TipPribor) + QStringLiteral("\nДанные не переданы"),
-                     QStringLiteral("Предупреждение"));
+        msg_.warning(notZeltText(serv_.NUstr, db_.TipPribor) + QCoreApplication::translate("database", "\nДанные не переданы"),
+                     QCoreApplication::translate("database", "Предупреждение"));
         return Result::NotZelt;
     }
 
     for (int k = 0; k < ModuleCount; ++k) {
         if (db_.TipModul[size_t(k)] == T[size_t(k)])
             continue;
-        msg_.warning(QStringLiteral("Передаваемая конфигурация\nне соответствует конфигурации прибора"),
-                     QStringLiteral("Предупреждение"));
+        msg_.warning(QCoreApplication::translate("database", "Передаваемая конфигурация\nне соответствует конфигурации прибора"),
+                     QCoreApplication::translate("database", "Предупреждение"));
         // The configuration stays the one to be written: a second F10 (to this or another
         // device) must compare the configuration again, not the device just asked.
         db_.TipModul = T;
@@ -68,8 +69,8 @@ ConfigWriter::Result ConfigWriter::Write(bool reportIdentify)
     for (int k = 0; k < ModuleCount; ++k) {
         if (T[size_t(k)] == 0 || db_.GetBlokNMod(k) == k + 1)
             continue;
-        msg_.warning(QStringLiteral("Модуль %1: блок параметров не загружен\nКонфигурация не передана").arg(k + 1),
-                     QStringLiteral("Предупреждение"));
+        msg_.warning(QCoreApplication::translate("database", "Модуль %1: блок параметров не загружен\nКонфигурация не передана").arg(k + 1),
+                     QCoreApplication::translate("database", "Предупреждение"));
         return Result::MissingBlock;
     }
 

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QCoreApplication>
 
 namespace zelt::db {
 
@@ -20,7 +21,7 @@ QString unencodableMessage(QChar c)
 {
     const QString shown = c.isPrint() && !c.isSurrogate() ? QString(c) : QStringLiteral("?");
     const QString code = QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-    return QStringLiteral("Символ «%1» (U+%2) не входит в кодовую таблицу Windows-1251").arg(shown, code);
+    return QCoreApplication::translate("database", "Символ «%1» (U+%2) не входит в кодовую таблицу Windows-1251").arg(shown, code);
 }
 
 bool encode1251(const QString &text, QByteArray *out, QString *error)
@@ -41,7 +42,7 @@ bool encode1251(const QString &text, QByteArray *out, QString *error)
         }
     }
     if (error)
-        *error = QStringLiteral("Текст не переводится в кодовую таблицу Windows-1251");
+        *error = QCoreApplication::translate("database", "Текст не переводится в кодовую таблицу Windows-1251");
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Payloads.h"
 #include "Progzeltclass.h"
+#include <QCoreApplication>
 
 namespace zelt::db {
 
@@ -60,16 +61,16 @@ NumberChangeRead ReadBlockForNumberChange(link::TComPortClass &port, TProgZELTCl
 
 QString NumberChangeWarning(const NumberChangeRead &r, int devIndex)
 {
-    const QString device = QStringLiteral("устройство ") + QString::number(devIndex + 1);
+    const QString device = QCoreApplication::translate("database", "устройство ") + QString::number(devIndex + 1);
     switch (r.result) {
     case NumberChangeRead::Result::NotIdentified:
-        return device + QStringLiteral(" - не определен тип прибора\nДанные не считаны");
+        return device + QCoreApplication::translate("database", " - не определен тип прибора\nДанные не считаны");
     case NumberChangeRead::Result::NotZelt:
-        return device + QStringLiteral(" - не ZELT\nДанные не считаны");
+        return device + QCoreApplication::translate("database", " - не ZELT\nДанные не считаны");
     case NumberChangeRead::Result::NoModule:
-        return device + QStringLiteral(" - нет ни одного модуля\nБез модуля номер устройства не изменить");
+        return device + QCoreApplication::translate("database", " - нет ни одного модуля\nБез модуля номер устройства не изменить");
     case NumberChangeRead::Result::WrongBlock:
-        return device + QStringLiteral(": на запрос блока модуля %1 пришел блок модуля %2\nНомер устройства не изменен")
+        return device + QCoreApplication::translate("database", ": на запрос блока модуля %1 пришел блок модуля %2\nНомер устройства не изменен")
                             .arg(r.slot)
                             .arg(r.receivedSlot);
     default:

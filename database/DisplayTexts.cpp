@@ -1,36 +1,37 @@
 #include "DisplayTexts.h"
+#include <QCoreApplication>
 
 namespace zelt::db {
 
 QString moduleTypeString(int type)
 {
     switch (type) {
-    case 1: return QStringLiteral("KORA-3  100001.001  ПО.V3  0x5E1F0A21");
-    case 2: return QStringLiteral("LUMA-3  100002.001  ПО.V2  0x6C2B1B32");
-    case 3: return QStringLiteral("FENO-3  100003.001  ПО.V3  0x7D3C2C43");
-    case 4: return QStringLiteral("PIRA-3  100002.002  ПО.V3  0x8E4D3D54");
+    case 1: return QCoreApplication::translate("database", "KORA-3  100001.001  ПО.V3  0x5E1F0A21");
+    case 2: return QCoreApplication::translate("database", "LUMA-3  100002.001  ПО.V2  0x6C2B1B32");
+    case 3: return QCoreApplication::translate("database", "FENO-3  100003.001  ПО.V3  0x7D3C2C43");
+    case 4: return QCoreApplication::translate("database", "PIRA-3  100002.002  ПО.V3  0x8E4D3D54");
     default: return QString();
     }
 }
 
 QString signalUnitA(int signal)
 {
-    static const QStringList units{QStringLiteral("кПа"), QStringLiteral("кгС/см2"),
-                                   QStringLiteral("атм"), QStringLiteral("бар"), QString()};
+    const QStringList units{QCoreApplication::translate("database", "кПа"), QCoreApplication::translate("database", "кгС/см2"),
+                                   QCoreApplication::translate("database", "атм"), QCoreApplication::translate("database", "бар"), QString()};
     return signal >= 0 && signal < units.size() ? units.at(signal) : QString();
 }
 
 QString signalUnitB(int signal)
 {
-    static const QStringList units{QStringLiteral("мА"), QStringLiteral("мА"), QStringLiteral("мА"),
-                                   QStringLiteral("мВ"), QStringLiteral("В")};
+    const QStringList units{QCoreApplication::translate("database", "мА"), QCoreApplication::translate("database", "мА"), QCoreApplication::translate("database", "мА"),
+                                   QCoreApplication::translate("database", "мВ"), QCoreApplication::translate("database", "В")};
     return signal >= 0 && signal < units.size() ? units.at(signal) : QString();
 }
 
 QString notZeltText(int devIndex, int tipPribor)
 {
-    return QStringLiteral("устройство ") + QString::number(devIndex + 1)
-           + (tipPribor == -1 ? QStringLiteral(" - не определен тип прибора") : QStringLiteral(" - не ZELT"));
+    return QCoreApplication::translate("database", "устройство ") + QString::number(devIndex + 1)
+           + (tipPribor == -1 ? QCoreApplication::translate("database", " - не определен тип прибора") : QCoreApplication::translate("database", " - не ZELT"));
 }
 
 QString stateText(int code)
@@ -57,36 +58,36 @@ const QStringList &defaultUnitNames()
     return names;
 }
 
-const QStringList &fenoSensorNames()
+QStringList fenoSensorNames()
 {
     // Letters as devices show them: a mix of Latin and Cyrillic.
-    static const QStringList names{
-        QStringLiteral("ХК(L)"),  QStringLiteral("XK(E)"),  QStringLiteral("XA(K)"),  QStringLiteral("ЖК(J)"),
-        QStringLiteral("MK(T)"),  QStringLiteral("ПП(S)"),  QStringLiteral("ПП(R)"),  QStringLiteral("BP(A1)"),
-        QStringLiteral("BP(A2)"), QStringLiteral("BP(A3)"), QStringLiteral("100П"),   QStringLiteral("50П"),
+    const QStringList names{
+        QCoreApplication::translate("database", "ХК(L)"),  QStringLiteral("XK(E)"),  QStringLiteral("XA(K)"),  QCoreApplication::translate("database", "ЖК(J)"),
+        QStringLiteral("MK(T)"),  QCoreApplication::translate("database", "ПП(S)"),  QCoreApplication::translate("database", "ПП(R)"),  QStringLiteral("BP(A1)"),
+        QStringLiteral("BP(A2)"), QStringLiteral("BP(A3)"), QCoreApplication::translate("database", "100П"),   QCoreApplication::translate("database", "50П"),
         QStringLiteral("Pt100"),  QStringLiteral("Ni"),     QStringLiteral("100M"),   QStringLiteral("50M")};
     return names;
 }
 
-const QStringList &scaleTypeNames()
+QStringList scaleTypeNames()
 {
-    static const QStringList names{QStringLiteral("линейная"), QStringLiteral("корневая")};
+    const QStringList names{QCoreApplication::translate("database", "линейная"), QCoreApplication::translate("database", "корневая")};
     return names;
 }
 
-const QStringList &koraSignalNames()
+QStringList koraSignalNames()
 {
-    static const QStringList names{QStringLiteral("20-100 кПа"), QStringLiteral("0,2-1 кгс/см2"),
-                                   QStringLiteral("0,2-1 атм"), QStringLiteral("0,2-1 бар"),
-                                   QStringLiteral("0,0-100кПа")};
+    const QStringList names{QCoreApplication::translate("database", "20-100 кПа"), QCoreApplication::translate("database", "0,2-1 кгс/см2"),
+                                   QCoreApplication::translate("database", "0,2-1 атм"), QCoreApplication::translate("database", "0,2-1 бар"),
+                                   QCoreApplication::translate("database", "0,0-100кПа")};
     return names;
 }
 
-const QStringList &piraSignalNames()
+QStringList piraSignalNames()
 {
-    static const QStringList names{QStringLiteral("4 - 20 мА"), QStringLiteral("0 - 20 мА"),
-                                   QStringLiteral("0 - 5 мА"), QStringLiteral("0 - 100 мВ"),
-                                   QStringLiteral("0 - 1 В")};
+    const QStringList names{QCoreApplication::translate("database", "4 - 20 мА"), QCoreApplication::translate("database", "0 - 20 мА"),
+                                   QCoreApplication::translate("database", "0 - 5 мА"), QCoreApplication::translate("database", "0 - 100 мВ"),
+                                   QCoreApplication::translate("database", "0 - 1 В")};
     return names;
 }
 

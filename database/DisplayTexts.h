@@ -24,11 +24,11 @@ QString notZeltText(int devIndex, int tipPribor);
 // The 16 names of the default unit list (the items of CBoxRazmDef).
 const QStringList &defaultUnitNames();
 
-// The four FENO/KORA/... source lists of the programming dialog.
-const QStringList &fenoSensorNames();   // 16 sensor types
-const QStringList &scaleTypeNames();    // "линейная", "корневая"
-const QStringList &koraSignalNames();   // 5 input signal ranges of KORA
-const QStringList &piraSignalNames();   // 5 input signal ranges of PIRA
+// The four FENO/KORA/... source lists of the programming dialog, in the program's language.
+QStringList fenoSensorNames();   // 16 sensor types
+QStringList scaleTypeNames();    // "линейная", "корневая"
+QStringList koraSignalNames();   // 5 input signal ranges of KORA
+QStringList piraSignalNames();   // 5 input signal ranges of PIRA
 const QStringList &setpointTypeNames(); // "LH", "LL", "HH"
 
 } // namespace zelt::db

@@ -2,6 +2,7 @@
 
 #include "DisplayTexts.h"
 #include "Progzeltclass.h"
+#include <QCoreApplication>
 
 namespace zelt::db {
 
@@ -49,9 +50,9 @@ QString TProgZELTClass::SignalUnit(int m, int j, bool calibrationWindow) const
     const int signal = j < InputsPerModule ? GetSignal(m, j) : 0;
     switch (GetTipModul(m)) {
     case 1: return signalUnitA(signal);
-    case 2: return QStringLiteral("мА");
+    case 2: return QCoreApplication::translate("database", "мА");
     // The calibration window ends its unit with a Latin C, as the devices' own list does not.
-    case 3: return calibrationWindow ? QStringLiteral("град.C") : QStringLiteral("град");
+    case 3: return calibrationWindow ? QCoreApplication::translate("database", "град.C") : QCoreApplication::translate("database", "град");
     case 4: return signalUnitB(signal);
     default: return QString();
     }
@@ -74,7 +75,7 @@ void TProgZELTClass::applyStateRules(int k, bool calibrationWindow, const QStrin
     row.b5 = b5;
     if (!(b5 && b6 && b7)) {
         setColour(row.av, ColourGreen);
-        setCaption(row.av, QStringLiteral("и"));
+        setCaption(row.av, QCoreApplication::translate("database", "и"));
     }
     // Calibration mode is over: the unit label gets its own text back.
     if (!b5 && row.holdN == k + 1) {
@@ -94,20 +95,20 @@ void TProgZELTClass::applyStateRules(int k, bool calibrationWindow, const QStrin
         }
     }
     if (b7) {
-        setCaption(row.av, QStringLiteral("п"));
+        setCaption(row.av, QCoreApplication::translate("database", "п"));
     } else if (b6) {
-        setCaption(row.av, QStringLiteral("о"));
+        setCaption(row.av, QCoreApplication::translate("database", "о"));
         setCaption(row.nv, QString());
         setColour(row.nv, InfoBackground);
         return;
     } else if (b5) {
-        setCaption(row.av, QStringLiteral("к"));
+        setCaption(row.av, QCoreApplication::translate("database", "к"));
         setCaption(row.rv, signalUnit);
     }
     const int code = s & 0x07;
     if (code == 0) {
         if (!b5 && !b6 && !b7) {
-            setCaption(row.nv, QStringLiteral("норма"));
+            setCaption(row.nv, QCoreApplication::translate("database", "норма"));
             setColour(row.nv, ColourGreen);
         } else {
             setCaption(row.nv, QString());
@@ -123,8 +124,8 @@ void TProgZELTClass::applyStateRules(int k, bool calibrationWindow, const QStrin
 void TProgZELTClass::ShowModules()
 {
     for (int i = 0; i < ModuleCount; ++i) {
-        setCaption(ModRef[i], QStringLiteral("Модуль"));
-        setCaption(TipModRef[i], QStringLiteral("Тип "));
+        setCaption(ModRef[i], QCoreApplication::translate("database", "Модуль"));
+        setCaption(TipModRef[i], QCoreApplication::translate("database", "Тип "));
     }
     for (int k = 0; k < InputCount; ++k) {
         setCaption(VRef[k], QString());
@@ -138,10 +139,10 @@ void TProgZELTClass::ShowModules()
         const int n = i + 1;
         if (PanelRef[i])
             PanelRef[i]->setShown(true);
-        setCaption(ModRef[i], QStringLiteral("Модуль %1").arg(n));
+        setCaption(ModRef[i], QCoreApplication::translate("database", "Модуль %1").arg(n));
         const int type = TipModul[i];
         if (type == 0) {
-            setCaption(TipModRef[i], QStringLiteral("отсутствует"));
+            setCaption(TipModRef[i], QCoreApplication::translate("database", "отсутствует"));
             for (int j = 0; j < InputsPerModule; ++j) {
                 const int k = InputsPerModule * i + j;
                 setCaption(RVRef[k], QString());
@@ -151,7 +152,7 @@ void TProgZELTClass::ShowModules()
             }
             continue;
         }
-        QString tip = QStringLiteral("Тип %1").arg(type);
+        QString tip = QCoreApplication::translate("database", "Тип %1").arg(type);
         const QString typeString = moduleTypeString(type);
         if (!typeString.isEmpty())
             tip += QLatin1Char(' ') + typeString;

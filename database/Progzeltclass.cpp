@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <QCoreApplication>
 
 namespace zelt::db {
 
@@ -331,7 +332,7 @@ bool TProgZELTClass::ParseBlok(int m, QString *error)
     const int n = GetBlokNMod(m);
     if (n < 1 || n > ModuleCount) {
         if (error)
-            *error = QStringLiteral("Блок %1 не содержит номера модуля (%2)").arg(m + 1).arg(n);
+            *error = QCoreApplication::translate("database", "Блок %1 не содержит номера модуля (%2)").arg(m + 1).arg(n);
         return false;
     }
     const int src = n - 1;
@@ -340,7 +341,10 @@ bool TProgZELTClass::ParseBlok(int m, QString *error)
         const char *name;
     };
     static constexpr Field fields[4] = {
-        {MinSkOffset, "min шкалы"}, {MaxSkOffset, "max шкалы"}, {Ust1Offset, "уставка 1"}, {Ust2Offset, "уставка 2"}};
+        {MinSkOffset, QT_TRANSLATE_NOOP("database", "min шкалы")},
+        {MaxSkOffset, QT_TRANSLATE_NOOP("database", "max шкалы")},
+        {Ust1Offset, QT_TRANSLATE_NOOP("database", "уставка 1")},
+        {Ust2Offset, QT_TRANSLATE_NOOP("database", "уставка 2")}};
     std::array<float, InputCount> *targets[4] = {&MinSkF, &MaxSkF, &Ust1F, &Ust2F};
     // Parse everything first, so that a bad field leaves the numbers as they were.
     float values[4][InputsPerModule];
@@ -351,10 +355,10 @@ bool TProgZELTClass::ParseBlok(int m, QString *error)
             values[f][j] = float(parseNumber(text, &ok));
             if (!ok) {
                 if (error)
-                    *error = QStringLiteral("Модуль %1, вход %2: поле «%3» не является числом: «%4»")
+                    *error = QCoreApplication::translate("database", "Модуль %1, вход %2: поле «%3» не является числом: «%4»")
                                  .arg(n)
                                  .arg(j + 1)
-                                 .arg(QString::fromUtf8(fields[f].name), text);
+                                 .arg(QCoreApplication::translate("database", fields[f].name), text);
                 return false;
             }
         }

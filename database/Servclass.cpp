@@ -3,6 +3,7 @@
 #include "KeyCodes.h"
 #include "Messenger.h"
 #include "NumberText.h"
+#include <QCoreApplication>
 
 namespace zelt::db {
 
@@ -10,7 +11,7 @@ TServClass::TServClass(link::IMessenger *messenger) : Messenger(messenger) {}
 
 QString TServClass::DefaultErrorText()
 {
-    return QStringLiteral(" Ошибка ввода ");
+    return QCoreApplication::translate("database", " Ошибка ввода ");
 }
 
 void TServClass::ShowErrorHint(IEditView *control, IHintView *hint, const QString &message)
@@ -36,7 +37,7 @@ void TServClass::ShowErrorBox(IEditView *control, const QString &message)
         control->setColour(ColourRed);
     if (Messenger) {
         Messenger->beep();
-        Messenger->error(text, QStringLiteral("Ошибка"));
+        Messenger->error(text, QCoreApplication::translate("database", "Ошибка"));
     }
     if (control)
         control->setColour(ColourWhite);

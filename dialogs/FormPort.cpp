@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCoreApplication>
 
 namespace zelt::dialogs {
 
@@ -54,14 +55,14 @@ TFormPort::TFormPort(AppContext &ctx, PortListProvider portList, QWidget *parent
     : QDialog(parent), ctx_(ctx), portList_(std::move(portList))
 {
     setObjectName(QStringLiteral("FormPort"));
-    setWindowTitle(QStringLiteral("Настройка СОМ-порта"));
+    setWindowTitle(QCoreApplication::translate("dialogs", "Настройка СОМ-порта"));
     setFixedSize(330, 250);
 
     shape(this, QStringLiteral("Shape1"), QRect(8, 8, 314, 52));
     shape(this, QStringLiteral("Shape2"), QRect(8, 66, 314, 124));
     shape(this, QStringLiteral("Shape3"), QRect(8, 196, 314, 46));
 
-    Label1 = tealLabel(this, QStringLiteral("Label1"), QStringLiteral("СОМ-порт"), QRect(20, 22, 130, 24));
+    Label1 = tealLabel(this, QStringLiteral("Label1"), QCoreApplication::translate("dialogs", "СОМ-порт"), QRect(20, 22, 130, 24));
     // Editable: a device path (/dev/ttyUSB1, a pseudo-terminal) can be typed.
     CBoxPort = new QComboBox(this);
     CBoxPort->setObjectName(QStringLiteral("CBoxPort"));
@@ -69,21 +70,21 @@ TFormPort::TFormPort(AppContext &ctx, PortListProvider portList, QWidget *parent
     CBoxPort->setInsertPolicy(QComboBox::NoInsert);
     CBoxPort->setGeometry(160, 20, 150, 26);
 
-    Label11 = tealLabel(this, QStringLiteral("Label11"), QStringLiteral("Скорость(бит/с):"), QRect(20, 76, 140, 24));
+    Label11 = tealLabel(this, QStringLiteral("Label11"), QCoreApplication::translate("dialogs", "Скорость(бит/с):"), QRect(20, 76, 140, 24));
     Skor = dropDown(this, QStringLiteral("Skor"), {QStringLiteral("9600"), QStringLiteral("19200"),
                                                    QStringLiteral("57600"), QStringLiteral("115200")},
                     QRect(160, 74, 150, 26));
-    Label12 = tealLabel(this, QStringLiteral("Label12"), QStringLiteral("Четность:"), QRect(20, 114, 140, 24));
-    Parit = dropDown(this, QStringLiteral("Parit"), {QStringLiteral("нет"), QStringLiteral("нечет"), QStringLiteral("чет")},
+    Label12 = tealLabel(this, QStringLiteral("Label12"), QCoreApplication::translate("dialogs", "Четность:"), QRect(20, 114, 140, 24));
+    Parit = dropDown(this, QStringLiteral("Parit"), {QCoreApplication::translate("dialogs", "нет"), QCoreApplication::translate("dialogs", "нечет"), QCoreApplication::translate("dialogs", "чет")},
                      QRect(160, 112, 150, 26));
-    Label13 = tealLabel(this, QStringLiteral("Label13"), QStringLiteral("Стоповые биты:"), QRect(20, 152, 140, 24));
+    Label13 = tealLabel(this, QStringLiteral("Label13"), QCoreApplication::translate("dialogs", "Стоповые биты:"), QRect(20, 152, 140, 24));
     StBit = dropDown(this, QStringLiteral("StBit"), {QStringLiteral("1"), QStringLiteral("2")}, QRect(160, 150, 150, 26));
 
     OK = new QPushButton(QStringLiteral("OK"), this);
     OK->setObjectName(QStringLiteral("OK"));
     OK->setGeometry(20, 206, 90, 28);
     OK->setDefault(true);
-    Button1 = new QPushButton(QStringLiteral("Настройка обмена"), this);
+    Button1 = new QPushButton(QCoreApplication::translate("dialogs", "Настройка обмена"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(150, 206, 160, 28);
 

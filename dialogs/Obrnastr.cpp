@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace zelt::dialogs {
 
@@ -38,7 +39,7 @@ QLabel *hiddenLabel(QWidget *parent, const QString &name, const QString &text)
 TFormNastr::TFormNastr(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("FormNastr"));
-    setWindowTitle(QStringLiteral("Настройка параметров обмена"));
+    setWindowTitle(QCoreApplication::translate("dialogs", "Настройка параметров обмена"));
     setFixedSize(300, 130);
 
     auto *shape3 = new QFrame(this);
@@ -49,8 +50,8 @@ TFormNastr::TFormNastr(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_
     shape3->setPalette(sp);
     shape3->setGeometry(8, 8, 284, 70);
 
-    // Two lines, broken where the label's width needs it, so no letter ends under the field.
-    Label5 = new QLabel(QStringLiteral("Задержка после переключ на передачу"), this);
+    // Broken where the label's width needs it too, so no letter ends under the field.
+    Label5 = new QLabel(QCoreApplication::translate("dialogs", "Задержка после переключ\nна передачу"), this);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setGeometry(18, 16, 176, 54);
     Label5->setWordWrap(true);
@@ -87,11 +88,11 @@ TFormNastr::TFormNastr(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_
     OK->setGeometry(105, 90, 90, 28);
     OK->setDefault(true);
 
-    Label1 = hiddenLabel(this, QStringLiteral("Label1"), QStringLiteral("Повторы на 1 этапе"));
+    Label1 = hiddenLabel(this, QStringLiteral("Label1"), QCoreApplication::translate("dialogs", "Повторы на 1 этапе"));
     CBoxPovt1 = hiddenList(this, QStringLiteral("CBoxPovt1"), {QStringLiteral("1"), QStringLiteral("5")}, 1);
-    Label11 = hiddenLabel(this, QStringLiteral("Label11"), QStringLiteral("Повторы на 2-м этапе"));
+    Label11 = hiddenLabel(this, QStringLiteral("Label11"), QCoreApplication::translate("dialogs", "Повторы на 2-м этапе"));
     CBoxPovt2 = hiddenList(this, QStringLiteral("CBoxPovt2"), {QStringLiteral("1"), QStringLiteral("10")}, 1);
-    Label3 = hiddenLabel(this, QStringLiteral("Label3"), QStringLiteral("Интервал работы таймера цикла (мс)"));
+    Label3 = hiddenLabel(this, QStringLiteral("Label3"), QCoreApplication::translate("dialogs", "Интервал работы таймера цикла (мс)"));
     Interval_T = hiddenList(this, QStringLiteral("Interval_T"),
                             {QStringLiteral("500"), QStringLiteral("1000"), QStringLiteral("1500"),
                              QStringLiteral("2000"), QStringLiteral("2500"), QStringLiteral("3000")},

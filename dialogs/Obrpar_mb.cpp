@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QCoreApplication>
 #include <QShowEvent>
 
 namespace zelt::dialogs {
@@ -16,12 +17,12 @@ namespace zelt::dialogs {
 TFPSW::TFPSW(AppContext &ctx, TParolFile &parol, QWidget *parent) : QDialog(parent), ctx_(ctx), parol_(parol)
 {
     setObjectName(QStringLiteral("FPSW"));
-    setWindowTitle(QStringLiteral("Введите пароль и нажмите  <ENTER>"));
-    setToolTip(QStringLiteral("Введите пароль и нажмите <Enter>"));
+    setWindowTitle(QCoreApplication::translate("dialogs", "Введите пароль и нажмите  <ENTER>"));
+    setToolTip(QCoreApplication::translate("dialogs", "Введите пароль и нажмите <Enter>"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(303, 64);
 
-    Label1 = new QLabel(QStringLiteral("Внимание! Замена пароля!"), this);
+    Label1 = new QLabel(QCoreApplication::translate("dialogs", "Внимание! Замена пароля!"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 4, 287, 20);
     Label1->setAlignment(Qt::AlignCenter);
@@ -41,7 +42,7 @@ TFPSW::TFPSW(AppContext &ctx, TParolFile &parol, QWidget *parent) : QDialog(pare
     Edit1->setMaxLength(5);
     Edit1->setEchoMode(QLineEdit::Password);
     Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    Edit1->setToolTip(QStringLiteral("Введите пароль и нажмите <Enter>"));
+    Edit1->setToolTip(QCoreApplication::translate("dialogs", "Введите пароль и нажмите <Enter>"));
     QFont ef = Edit1->font();
     ef.setBold(true);
     Edit1->setFont(ef);
@@ -65,7 +66,7 @@ bool TFPSW::Edit1KeyDown(int key)
         done(kResultCancel); // the close handler decides the result
         return false;
     }
-    ctx_.msg->plain(QStringLiteral("Пароль - цифровой"));
+    ctx_.msg->plain(QCoreApplication::translate("dialogs", "Пароль - цифровой"));
     ctx_.msg->beep();
     Edit1->clear();
     return false;
@@ -104,23 +105,23 @@ int TFPSW::FormClose()
     }
 
     if (typed.isEmpty()) {
-        ctx_.msg->plain(QStringLiteral("Будьте внимательнее при вводе"));
-        ctx_.msg->plain(QStringLiteral("Пароль не заменен"));
+        ctx_.msg->plain(QCoreApplication::translate("dialogs", "Будьте внимательнее при вводе"));
+        ctx_.msg->plain(QCoreApplication::translate("dialogs", "Пароль не заменен"));
         return kResultCancel;
     }
     bool ok = false;
     const uint value = typed.toUInt(&ok, 10);
     if (!ok || value > 65535) {
-        ctx_.msg->plain(QStringLiteral("Введите число не более 65535"));
-        ctx_.msg->plain(QStringLiteral("Пароль не заменен"));
+        ctx_.msg->plain(QCoreApplication::translate("dialogs", "Введите число не более 65535"));
+        ctx_.msg->plain(QCoreApplication::translate("dialogs", "Пароль не заменен"));
         Edit1->clear();
         return kResultCancel;
     }
     if (!parol_.Write(static_cast<quint16>(value))) {
-        ctx_.msg->plain(QStringLiteral("Файл не удается создать"));
+        ctx_.msg->plain(QCoreApplication::translate("dialogs", "Файл не удается создать"));
         return kResultCancel;
     }
-    ctx_.msg->plain(QStringLiteral("Пароль заменен!"));
+    ctx_.msg->plain(QCoreApplication::translate("dialogs", "Пароль заменен!"));
     db.ParolChange = 0;
     return kResultCancel;
 }

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace zelt::dialogs {
 
@@ -85,7 +86,7 @@ void TFormKalibr::Open(TFormPROG &prog)
     // A dialog closed without done() (hidden by its owner) still ends calibration mode.
     if (shownOpening_)
         FormClose();
-    ctx_.msg->information(QStringLiteral("калибровка закончена"), QStringLiteral("Подтверждение"));
+    ctx_.msg->information(QCoreApplication::translate("dialogs", "калибровка закончена"), QCoreApplication::translate("dialogs", "Подтверждение"));
 }
 
 void TFormKalibr::showEvent(QShowEvent *event)
@@ -170,7 +171,7 @@ bool TFormKalibr::readModule(bool reportModuleFailure)
     }
     ctx_.db->DecodeKalReply7(reply.data(), replyDataEnd(*ctx_.port, reply));
     rows_[6].KV->setText(QStringLiteral("TXC"));
-    rows_[6].RV->setText(QStringLiteral("град.C"));
+    rows_[6].RV->setText(QCoreApplication::translate("dialogs", "град.C"));
     return true;
 }
 
@@ -262,7 +263,7 @@ int TFormKalibr::sendCoil(std::uint8_t command, int row, bool on)
 void TFormKalibr::KalMin1Click(int row)
 {
     scaleCommand(CoilScaleStart, row,
-                 QStringLiteral("Внимание! Сейчас будет произведена калибровка\n"
+                 QCoreApplication::translate("dialogs", "Внимание! Сейчас будет произведена калибровка\n"
                                 "начала шкалы измерения \n"
                                 "Убедитесь, подан ли на вход сигнал,\n"
                                 "соответствующий началу шкалы?"));
@@ -271,7 +272,7 @@ void TFormKalibr::KalMin1Click(int row)
 void TFormKalibr::KalMax1Click(int row)
 {
     scaleCommand(CoilScaleEnd, row,
-                 QStringLiteral("Внимание! Сейчас будет произведена калибровка\n"
+                 QCoreApplication::translate("dialogs", "Внимание! Сейчас будет произведена калибровка\n"
                                 "конца шкалы измерения \n"
                                 "Убедитесь, подан ли на вход сигнал,\n"
                                 "соответствующий концу шкалы?"));
@@ -283,7 +284,7 @@ void TFormKalibr::scaleCommand(std::uint8_t command, int row, const QString &que
         return;
     HandlerScope scope(handlerRunning_);
     // No is the default: a stray Enter must not overwrite a scale.
-    if (!ctx_.msg->askYesNo(question, QStringLiteral("Подтвердите готовность к калибровке шкалы"),
+    if (!ctx_.msg->askYesNo(question, QCoreApplication::translate("dialogs", "Подтвердите готовность к калибровке шкалы"),
                             link::MsgAnswer::No))
         return;
     const int status = sendCoil(command, row, true);

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QCoreApplication>
 
 namespace zelt::dialogs {
 
@@ -103,19 +104,19 @@ TFormKalibr::~TFormKalibr()
 void TFormKalibr::FormCreate()
 {
     setObjectName(QStringLiteral("FormKalibr"));
-    setWindowTitle(QStringLiteral("Калибровка аналоговых входов ZELT"));
+    setWindowTitle(QCoreApplication::translate("dialogs", "Калибровка аналоговых входов ZELT"));
     setFixedSize(572, 312);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
 
-    Button1 = new QPushButton(QStringLiteral("Пуск и остановка таймера"), this);
+    Button1 = new QPushButton(QCoreApplication::translate("dialogs", "Пуск и остановка таймера"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(8, 252, 190, 25);
     Button1->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
-    Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("запущен таймер"), QRect(212, 256, 140, 17));
+    Label1 = makeLabel(this, QStringLiteral("Label1"), QCoreApplication::translate("dialogs", "запущен таймер"), QRect(212, 256, 140, 17));
     makeBold(Label1);
     Label1->hide();
 
@@ -131,7 +132,7 @@ void TFormKalibr::FormCreate()
     Panel1->setGeometry(8, 8, 556, 232);
 
     const db::Rgb info = ctx_.db ? ctx_.db->InfoBackground : db::ColourInfoBackgroundDefault;
-    Mod1 = makeLabel(Panel1, QStringLiteral("Mod1"), QStringLiteral("Модуль"), QRect(XVh, 8, WVh, RowHeight));
+    Mod1 = makeLabel(Panel1, QStringLiteral("Mod1"), QCoreApplication::translate("dialogs", "Модуль"), QRect(XVh, 8, WVh, RowHeight));
     Mod1->setAlignment(Qt::AlignCenter);
     makeBold(Mod1);
     // The module type line carries the long identification text: it fits itself to its width.
@@ -139,7 +140,7 @@ void TFormKalibr::FormCreate()
     TipMod->setObjectName(QStringLiteral("TipMod"));
     TipMod->setGeometry(XKV, 8, XSp - XKV - 8, RowHeight);
     styleValueLabel(TipMod, info, true);
-    StaticText7 = makeLabel(Panel1, QStringLiteral("StaticText7"), QStringLiteral("Калибровка"),
+    StaticText7 = makeLabel(Panel1, QStringLiteral("StaticText7"), QCoreApplication::translate("dialogs", "Калибровка"),
                             QRect(XMin, 8, XMax + WMax - XMin, RowHeight));
     StaticText7->setAlignment(Qt::AlignCenter);
     StaticText7->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -158,7 +159,7 @@ void TFormKalibr::buildRow(QFrame *panel, int r)
     const QString n = QString::number(r);
 
     row.Vh = makeLabel(panel, QStringLiteral("Vh%1M1").arg(n),
-                       r < RowCount ? QStringLiteral("Вход %1").arg(n) : QStringLiteral("Тхс"),
+                       r < RowCount ? QCoreApplication::translate("dialogs", "Вход %1").arg(n) : QCoreApplication::translate("dialogs", "Тхс"),
                        QRect(XVh, y, WVh, RowHeight));
     row.Vh->setAlignment(Qt::AlignCenter);
     makeBold(row.Vh);
@@ -175,7 +176,7 @@ void TFormKalibr::buildRow(QFrame *panel, int r)
     row.SpBut->setCheckable(true);
     row.SpBut->setAutoExclusive(false);
     row.SpBut->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    row.SpBut->setToolTip(QStringLiteral("режим калибровки входа"));
+    row.SpBut->setToolTip(QCoreApplication::translate("dialogs", "режим калибровки входа"));
     row.SpBut->setGeometry(XSp, y - 1, WSp, RowHeight + 2);
     connect(row.SpBut, &QToolButton::clicked, this, [this, r](bool checked) { speedButtonClicked(r, checked); });
 

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QCoreApplication>
 
 namespace zelt::dialogs {
 
@@ -70,7 +71,7 @@ QFont boldFont(const QFont &base, bool underline)
 TFormPROG::TFormPROG(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx), hintView_(nullptr)
 {
     setObjectName(QStringLiteral("FormPROG"));
-    setWindowTitle(QStringLiteral("Программирование ZELT"));
+    setWindowTitle(QCoreApplication::translate("dialogs", "Программирование ZELT"));
     setFixedSize(FormWidth, FormHeight);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(13);
@@ -104,7 +105,7 @@ void TFormPROG::createHeader()
         l->setGeometry(place);
         return l;
     };
-    LabMod = label("LabMod", QStringLiteral("Модуль"), QRect(16, 8, 60, 18));
+    LabMod = label("LabMod", QCoreApplication::translate("dialogs", "Модуль"), QRect(16, 8, 60, 18));
     LabMod->setFont(boldFont(font(), false));
     setTextColour(LabMod, Qt::blue);
     LabNMod = label("LabNMod", QString(), QRect(80, 8, 24, 18));
@@ -114,7 +115,7 @@ void TFormPROG::createHeader()
     LabTMod->setFont(boldFont(font(), true));
     setTextColour(LabTMod, Olive);
 
-    ErrorText = label("ErrorText", QStringLiteral("ошибка"), QRect(640, 8, 60, 18));
+    ErrorText = label("ErrorText", QCoreApplication::translate("dialogs", "ошибка"), QRect(640, 8, 60, 18));
     ErrorText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     ErrorText->setAlignment(Qt::AlignCenter);
     ErrorText->setAutoFillBackground(true);
@@ -132,20 +133,20 @@ void TFormPROG::createHeader()
         ColumnPlace place;
     };
     static const Heading headings[] = {
-        {"LabVh", "    №     входа", NumberPlace},
-        {"Label7", "технолог. позиция", PozPlace},
-        {"Label10", "входной сигнал", TInpPlace},
-        {"LabKodSk", "шкала", SkPlace},
-        {"LabelRazm", "размерн.", RazmPlace},
-        {"Label8", "  min шкалы", NSKPlace},
-        {"Label9", "max шкалы", VSKPlace},
-        {"LabTUst", "  тип уставки", TUstPlace},
-        {"LabUst1", "уставка 1", UstPlace},
-        {"LabUst2", "уставка 2", UstaPlace},
-        {"Label11", "    зона нечувст.,%.", ZonaPlace},
+        {"LabVh", QT_TRANSLATE_NOOP("dialogs", "    №     входа"), NumberPlace},
+        {"Label7", QT_TRANSLATE_NOOP("dialogs", "технолог. позиция"), PozPlace},
+        {"Label10", QT_TRANSLATE_NOOP("dialogs", "входной сигнал"), TInpPlace},
+        {"LabKodSk", QT_TRANSLATE_NOOP("dialogs", "шкала"), SkPlace},
+        {"LabelRazm", QT_TRANSLATE_NOOP("dialogs", "размерн."), RazmPlace},
+        {"Label8", QT_TRANSLATE_NOOP("dialogs", "  min шкалы"), NSKPlace},
+        {"Label9", QT_TRANSLATE_NOOP("dialogs", "max шкалы"), VSKPlace},
+        {"LabTUst", QT_TRANSLATE_NOOP("dialogs", "  тип уставки"), TUstPlace},
+        {"LabUst1", QT_TRANSLATE_NOOP("dialogs", "уставка 1"), UstPlace},
+        {"LabUst2", QT_TRANSLATE_NOOP("dialogs", "уставка 2"), UstaPlace},
+        {"Label11", QT_TRANSLATE_NOOP("dialogs", "    зона нечувст.,%."), ZonaPlace},
     };
     for (const Heading &h : headings) {
-        QLabel *l = label(h.name, QString::fromUtf8(h.text), QRect(h.place.x, HeadingTop, h.place.w, HeadingHeight));
+        QLabel *l = label(h.name, QCoreApplication::translate("dialogs", h.text), QRect(h.place.x, HeadingTop, h.place.w, HeadingHeight));
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         l->setFont(boldFont(font(), false));
@@ -185,7 +186,7 @@ void TFormPROG::createRows()
         };
         auto &r = RowTable[row];
         QLineEdit *poz = newEdit("Poz", PozPlace, 8);
-        poz->setToolTip(QStringLiteral("ввод текстового реквизита выхода"));
+        poz->setToolTip(QCoreApplication::translate("dialogs", "ввод текстового реквизита выхода"));
         r[ColPoz] = poz;
         r[ColTInp] = newCombo("TInp", TInpPlace);
         r[ColSk] = newCombo("Sk", SkPlace);
@@ -208,12 +209,12 @@ void TFormPROG::createRows()
 
 void TFormPROG::createButtons()
 {
-    const QStringList *lists[4] = {&db::fenoSensorNames(), &db::scaleTypeNames(), &db::koraSignalNames(),
-                                   &db::piraSignalNames()};
+    const QStringList lists[4] = {db::fenoSensorNames(), db::scaleTypeNames(), db::koraSignalNames(),
+                                  db::piraSignalNames()};
     for (int i = 0; i < 4; ++i) {
         auto *b = new QComboBox(this);
         b->setObjectName(QStringLiteral("ComboBox%1").arg(i + 1));
-        b->addItems(*lists[i]);
+        b->addItems(lists[i]);
         b->setGeometry(16, 300 + 24 * i, 100, RowHeight);
         b->hide();
         sources_[i] = b;
@@ -227,7 +228,7 @@ void TFormPROG::createButtons()
         return b;
     };
     OK = button("OK", QStringLiteral("OK"), QRect(FormWidth - 112, FormHeight - 44, 96, 28));
-    ButKalibr = button("ButKalibr", QStringLiteral("Калибровка"), QRect(FormWidth - 112, FormHeight - 80, 96, 28));
+    ButKalibr = button("ButKalibr", QCoreApplication::translate("dialogs", "Калибровка"), QRect(FormWidth - 112, FormHeight - 80, 96, 28));
     Save = button("Save", QStringLiteral("Save"), QRect(FormWidth - 216, FormHeight - 44, 96, 28));
     Save->hide();
     connect(OK, &QPushButton::clicked, this, &TFormPROG::OKClick);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCoreApplication>
 
 namespace zelt::dialogs {
 
@@ -76,9 +77,9 @@ bool TFormPROG::FormCloseQuery(int &modalResult)
     if (checkRows(error))
         checkSetpointTypes(error);
     if (error) {
-        const bool end = ctx_.msg->askYesNo(QStringLiteral("Ошибка программирования ") + QLatin1Char('\n') +
-                                                QStringLiteral("Закончить?"),
-                                            QStringLiteral("Подтвердите окончание программирования"));
+        const bool end = ctx_.msg->askYesNo(QCoreApplication::translate("dialogs", "Ошибка программирования ") + QLatin1Char('\n') +
+                                                QCoreApplication::translate("dialogs", "Закончить?"),
+                                            QCoreApplication::translate("dialogs", "Подтвердите окончание программирования"));
         if (!end)
             return false;
         modalResult = kResultYes;
@@ -94,8 +95,8 @@ bool TFormPROG::FormCloseQuery(int &modalResult)
     if (d.BlokSaved[m] == 1)
         return true;
     const link::MsgAnswer answer =
-        ctx_.msg->show({QStringLiteral("База  была изменена. Передать в прибор?"),
-                        QStringLiteral("Подтвердите передачу базы данных"), link::MsgIcon::Question,
+        ctx_.msg->show({QCoreApplication::translate("dialogs", "База  была изменена. Передать в прибор?"),
+                        QCoreApplication::translate("dialogs", "Подтвердите передачу базы данных"), link::MsgIcon::Question,
                         link::MsgButtons::YesNoCancel, link::MsgAnswer::No});
     switch (answer) {
     case link::MsgAnswer::Yes:
@@ -162,7 +163,7 @@ bool TFormPROG::checkRows(bool &error)
             continue;
 
         if (!(max - min > 0)) {
-            hint(edit(row, ColVSK), QStringLiteral(" Ошибка ввода шкал "));
+            hint(edit(row, ColVSK), QCoreApplication::translate("dialogs", " Ошибка ввода шкал "));
             undoToBaseline(row, FieldMaxSk);
             error = true;
         }
@@ -170,8 +171,8 @@ bool TFormPROG::checkRows(bool &error)
             Column column;
             NumberField field;
             const char *message;
-        } setpoints[2] = {{ColUst, FieldUst1, " Несоответствие уставки 1 диапазону шкал"},
-                          {ColUsta, FieldUst2, " Несоответствие уставки 2 диапазону шкал"}};
+        } setpoints[2] = {{ColUst, FieldUst1, QT_TRANSLATE_NOOP("dialogs", " Несоответствие уставки 1 диапазону шкал")},
+                          {ColUsta, FieldUst2, QT_TRANSLATE_NOOP("dialogs", " Несоответствие уставки 2 диапазону шкал")}};
         for (const auto &s : setpoints) {
             QLineEdit *e = edit(row, s.column);
             bool ok = false;
@@ -181,7 +182,7 @@ bool TFormPROG::checkRows(bool &error)
                 undoToBaseline(row, s.field);
                 error = true;
             } else if (u < min || u > max) {
-                hint(e, QString::fromUtf8(s.message));
+                hint(e, QCoreApplication::translate("dialogs", s.message));
                 undoToBaseline(row, s.field);
                 error = true;
             }
@@ -207,7 +208,7 @@ void TFormPROG::checkSetpointTypes(bool &error)
         else if (type == QLatin1String("LL"))
             wrong = !(u1 - u2 > 0);
         if (wrong) {
-            hint(edit(row, ColUsta), QStringLiteral(" Несоответствие типа уставки введенным значениям уставок"));
+            hint(edit(row, ColUsta), QCoreApplication::translate("dialogs", " Несоответствие типа уставки введенным значениям уставок"));
             undoToBaseline(row, FieldUst2);
             error = true;
         }
@@ -267,8 +268,8 @@ void TFormPROG::SaveClick()
             serv.NUstr = serv.NUstrZ;
             if (ctx_.selectDevice)
                 ctx_.selectDevice(serv.NUstrZ);
-            return ctx_.msg->askYesNo(QStringLiteral("Данные переданы. Запросить подтверждение?"),
-                                      QStringLiteral("Подтвердите необходимость запроса"));
+            return ctx_.msg->askYesNo(QCoreApplication::translate("dialogs", "Данные переданы. Запросить подтверждение?"),
+                                      QCoreApplication::translate("dialogs", "Подтвердите необходимость запроса"));
         });
     // Declined or confirmed, the block counts as saved; a failed exchange leaves it unsaved.
     if (r.status == link::Status::Ok)

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCoreApplication>
 
 namespace zelt::dialogs {
 
@@ -34,7 +35,7 @@ void TFormPROG::LoadModule()
     if (const db::ILabelView *tipLabel = ctx_.db->TipModRef[m]) {
         LabTMod->setText(tipLabel->caption());
     } else {
-        QString tip = QStringLiteral("Тип %1").arg(type);
+        QString tip = QCoreApplication::translate("dialogs", "Тип %1").arg(type);
         if (const QString s = db::moduleTypeString(type); !s.isEmpty())
             tip += QLatin1Char(' ') + s;
         LabTMod->setText(tip);

@@ -61,6 +61,9 @@ MsgAnswer QtMessenger::show(const link::Message &m)
     case MsgButtons::RetryCancel: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
     }
     box.setStandardButtons(buttons);
+    // Qt's Russian calls it "Повторить"; the program's boxes have always said "Повтор".
+    if (QAbstractButton *retry = box.button(QMessageBox::Retry))
+        retry->setText(QCoreApplication::translate("zelt::dialogs::QtMessenger", "Повтор"));
     if (box.button(toButton(m.defaultAnswer)))
         box.setDefaultButton(toButton(m.defaultAnswer));
     const int r = box.exec();

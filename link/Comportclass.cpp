@@ -1,6 +1,7 @@
 #include "Comportclass.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace zelt::link {
 
@@ -44,9 +45,25 @@ constexpr int kInterByteMs = 100;
 constexpr qint64 kMsPerDay = 24LL * 3600 * 1000;
 constexpr int kMaxPayload = 255;
 
-const QString kPortLostText = QStringLiteral("COM-порт отключен. Проверьте оборудование, перезапустите программу.");
-const QString kWarning = QStringLiteral("Предупреждение");
-const QString kError = QStringLiteral("Ошибка");
+QString portLostText()
+{
+    return QCoreApplication::translate("link", "COM-порт отключен. Проверьте оборудование, перезапустите программу.");
+}
+
+QString noAccessText()
+{
+    return QCoreApplication::translate("link", "нет доступа к порту: добавьте пользователя в группу dialout и войдите заново");
+}
+
+QString warningCaption()
+{
+    return QCoreApplication::translate("link", "Предупреждение");
+}
+
+QString errorCaption()
+{
+    return QCoreApplication::translate("link", "Ошибка");
+}
 
 bool isAllowed(std::uint8_t func)
 {
@@ -94,7 +111,7 @@ std::optional<LineSettings> TComPortClass::ParseSettings(const TPortSettings &s)
 void TComPortClass::PortLost(const QString &reason)
 {
     lastPortError_ = reason;
-    messenger_.error(kPortLostText, kError);
+    messenger_.error(portLostText(), errorCaption());
     if (onPortLost)
         onPortLost();
 }
@@ -111,6 +128,13 @@ int TComPortClass::OpenPort()
 
     QString reason;
     if (!line_.open(*settings, &reason)) {
+        // Missing rights are no broken hardware: say how to get them and keep the program
+        // running, so another port can be chosen.
+        if (line_.openDenied()) {
+            lastPortError_ = noAccessText();
+            messenger_.error(noAccessText(), errorCaption());
+            return -1;
+        }
         PortLost(reason);
         return -1;
     }
@@ -300,35 +324,35 @@ Message TComPortClass::StatusMessage(int devIndex, int status) const
 {
     if (status == Status::Ok)
         return {};
-    const QString prefix = QStringLiteral("устройство ") + QString::number(devIndex + 1) + u' ' + PortSettings.PortName;
-    auto warn = [](const QString &text) { return Message{text, kWarning, MsgIcon::Warning, MsgButtons::Ok, MsgAnswer::Ok}; };
-    auto err = [](const QString &text) { return Message{text, kError, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok}; };
+    const QString prefix = QCoreApplication::translate("link", "устройство ") + QString::number(devIndex + 1) + u' ' + PortSettings.PortName;
+    auto warn = [](const QString &text) { return Message{text, warningCaption(), MsgIcon::Warning, MsgButtons::Ok, MsgAnswer::Ok}; };
+    auto err = [](const QString &text) { return Message{text, errorCaption(), MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok}; };
 
     switch (status) {
     case Status::DeviceBusy:
-        return warn(prefix + QStringLiteral(" Идет запись базы данных. Ждите."));
+        return warn(prefix + QCoreApplication::translate("link", " Идет запись базы данных. Ждите."));
     case Status::BadReply:
-        return warn(prefix + QStringLiteral(" ошибка приема данных "));
+        return warn(prefix + QCoreApplication::translate("link", " ошибка приема данных "));
     case Status::Partial:
-        return warn(prefix + QStringLiteral(" тайм-аут приема данных"));
+        return warn(prefix + QCoreApplication::translate("link", " тайм-аут приема данных"));
     case Status::NoAnswer:
-        return warn(prefix + QStringLiteral(" не отвечает на запрос"));
+        return warn(prefix + QCoreApplication::translate("link", " не отвечает на запрос"));
     case Status::BadCrc:
-        return warn(prefix + QStringLiteral(" ошибка контрольной суммы"));
+        return warn(prefix + QCoreApplication::translate("link", " ошибка контрольной суммы"));
     case Status::CannotOpen:
-        return warn(QStringLiteral(" невозможно открыть последовательный порт "));
+        return warn(QCoreApplication::translate("link", " невозможно открыть последовательный порт "));
     case 133:
-        return err(QStringLiteral("вероятно, порт не настроен"));
+        return err(QCoreApplication::translate("link", "вероятно, порт не настроен"));
     case 134:
-        return err(QStringLiteral("сбой настройки порта при выключении прибора"));
+        return err(QCoreApplication::translate("link", "сбой настройки порта при выключении прибора"));
     case 135:
-        return err(QStringLiteral("ошибка настройки порта"));
+        return err(QCoreApplication::translate("link", "ошибка настройки порта"));
     case Status::PortNotOpen:
-        return err(QStringLiteral("Не выбран COM-порт."));
+        return err(QCoreApplication::translate("link", "Не выбран COM-порт."));
     case Status::PortIoError:
-        return err(prefix + QStringLiteral(" ошибка порта: ") + lastPortError_);
+        return err(prefix + QCoreApplication::translate("link", " ошибка порта: ") + lastPortError_);
     default:
-        return warn(prefix + QStringLiteral(" ошибка обмена ")
+        return warn(prefix + QCoreApplication::translate("link", " ошибка обмена ")
                     + QStringLiteral("%1").arg(static_cast<quint32>(status), 2, 16, QLatin1Char('0')).toUpper());
     }
 }

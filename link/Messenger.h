@@ -4,6 +4,7 @@
 // and tests record every message and script the answers.
 
 #include <QString>
+#include <QCoreApplication>
 
 namespace zelt::link {
 
@@ -27,15 +28,15 @@ public:
     virtual void beep() = 0;
 
     // Shorthands for the program's usual boxes.
-    void warning(const QString &text, const QString &caption = QStringLiteral("Предупреждение"))
+    void warning(const QString &text, const QString &caption = QCoreApplication::translate("link", "Предупреждение"))
     {
         show({text, caption, MsgIcon::Warning, MsgButtons::Ok, MsgAnswer::Ok});
     }
-    void error(const QString &text, const QString &caption = QStringLiteral("Ошибка"))
+    void error(const QString &text, const QString &caption = QCoreApplication::translate("link", "Ошибка"))
     {
         show({text, caption, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok});
     }
-    void information(const QString &text, const QString &caption = QStringLiteral("Подтверждение"))
+    void information(const QString &text, const QString &caption = QCoreApplication::translate("link", "Подтверждение"))
     {
         show({text, caption, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok});
     }

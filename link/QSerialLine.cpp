@@ -1,7 +1,11 @@
 #include "QSerialLine.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace zelt::link {
 
@@ -37,6 +41,15 @@ QString describe(QSerialPort::SerialPortError e, const QString &systemText)
     default:
         return systemText;
     }
+}
+
+// True when the port's device file exists but this user may not read and write it (on Debian:
+// not a member of the group "dialout"). A busy or missing port is something else.
+bool lacksRights(const QString &portName)
+{
+    const QString path = portName.startsWith(u'/') ? portName : QStringLiteral("/dev/") + portName;
+    const QByteArray native = QFile::encodeName(path);
+    return ::access(native.constData(), R_OK | W_OK) != 0 && errno == EACCES;
 }
 
 void preciseSingleShot(QTimer &t)
@@ -85,6 +98,7 @@ bool QSerialLine::open(const LineSettings &s, QString *error)
     port_.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
+        denied_ = port_.error() == QSerialPort::PermissionError && lacksRights(s.portName);
         setReason(error, port_.errorString());
         port_.clearError();
         return false;
@@ -95,6 +109,7 @@ bool QSerialLine::open(const LineSettings &s, QString *error)
     port_.setRequestToSend(false);
     port_.clearError();
     failure_.clear();
+    denied_ = false;
     watching_ = true;
     return true;
 }

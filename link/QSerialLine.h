@@ -19,6 +19,7 @@ public:
     bool open(const LineSettings &s, QString *error) override;
     void close() override;
     bool isOpen() const override;
+    bool openDenied() const override { return denied_; }
     bool purge(QString *error) override;
     bool write(const std::uint8_t *data, int count, QString *error) override;
     int read(std::uint8_t *buf, int count, QString *error) override;
@@ -35,6 +36,7 @@ private:
     // A wait runs an event loop; a timer handler must not start a second transaction inside it.
     bool busy_ = false;
     int firstByteMs_ = 0; // 0: no shorter wait for the first byte
+    bool denied_ = false; // the last open failed for lack of rights
 };
 
 } // namespace zelt::link

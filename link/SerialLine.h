@@ -23,6 +23,9 @@ public:
     // false and puts the system's reason into *error.
     virtual bool open(const LineSettings &s, QString *error) = 0;
     virtual void close() = 0;
+    // True when the last open failed because the user may not use the port (its device file
+    // denies reading or writing), as against a port that is missing or busy.
+    virtual bool openDenied() const { return false; }
     virtual bool isOpen() const = 0;
     // Discards everything in both directions.
     virtual bool purge(QString *error) = 0;

@@ -26,13 +26,19 @@ QString DemoLine::SimulatorPath()
     const QString env = qEnvironmentVariable("ZELT_SIM");
     if (!env.isEmpty())
         return env;
-    const QString near = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sim/zelt-sim"));
-    if (QFileInfo(near).isExecutable())
-        return QDir::cleanPath(near);
+    return SimulatorPath(QCoreApplication::applicationDirPath());
+}
+
+QString DemoLine::SimulatorPath(const QString &programDir)
+{
+    const QDir dir(programDir);
+    for (const QString &candidate : {dir.filePath(QStringLiteral("zelt-sim")), dir.filePath(QStringLiteral("../sim/zelt-sim"))})
+        if (QFileInfo(candidate).isExecutable() && !QFileInfo(candidate).isDir())
+            return QDir::cleanPath(candidate);
 #ifdef ZELT_SIM_BUILT
     return QStringLiteral(ZELT_SIM_BUILT);
 #else
-    return near;
+    return dir.filePath(QStringLiteral("zelt-sim"));
 #endif
 }
 
@@ -41,10 +47,18 @@ QString DemoLine::LinePath()
     const QString env = qEnvironmentVariable("ZELT_DEMO_LINE");
     if (!env.isEmpty())
         return env;
+    return LinePath(QCoreApplication::applicationDirPath());
+}
+
+QString DemoLine::LinePath(const QString &programDir)
+{
+    const QString installed = QDir(programDir).filePath(QStringLiteral("../share/zelt-service/demo-line.json"));
+    if (QFileInfo(installed).isFile())
+        return QDir::cleanPath(installed);
 #ifdef ZELT_DEMO_LINE_FILE
     return QStringLiteral(ZELT_DEMO_LINE_FILE);
 #else
-    return QString();
+    return QDir::cleanPath(installed);
 #endif
 }
 
@@ -58,9 +72,9 @@ bool DemoLine::Start(QString *error, const QString &simulator, const QString &li
     };
     Stop();
     if (!QFileInfo(simulator).isExecutable())
-        return fail(QStringLiteral("нет имитатора линии %1").arg(simulator));
+        return fail(QCoreApplication::translate("mainwindow", "нет имитатора линии %1").arg(simulator));
     if (!QFileInfo(line).isReadable())
-        return fail(QStringLiteral("нет описания демо-линии %1").arg(line));
+        return fail(QCoreApplication::translate("mainwindow", "нет описания демо-линии %1").arg(line));
 
     proc_ = std::make_unique<QProcess>();
     proc_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -68,16 +82,16 @@ bool DemoLine::Start(QString *error, const QString &simulator, const QString &li
     proc_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     proc_->start(simulator, extraArgs + QStringList{line});
     if (!proc_->waitForStarted(kStartTimeoutMs))
-        return fail(QStringLiteral("имитатор линии не запускается: %1").arg(proc_->errorString()));
+        return fail(QCoreApplication::translate("mainwindow", "имитатор линии не запускается: %1").arg(proc_->errorString()));
     QDeadlineTimer deadline(kStartTimeoutMs);
     while (!proc_->canReadLine()) {
         if (proc_->state() != QProcess::Running || deadline.hasExpired())
-            return fail(QStringLiteral("имитатор линии не сообщил свой порт (код %1)").arg(proc_->exitCode()));
+            return fail(QCoreApplication::translate("mainwindow", "имитатор линии не сообщил свой порт (код %1)").arg(proc_->exitCode()));
         proc_->waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 10, 500)));
     }
     pty_ = QString::fromLocal8Bit(proc_->readLine()).trimmed();
     if (pty_.isEmpty())
-        return fail(QStringLiteral("имитатор линии не сообщил свой порт"));
+        return fail(QCoreApplication::translate("mainwindow", "имитатор линии не сообщил свой порт"));
     return true;
 }
 

@@ -16,11 +16,16 @@ public:
     DemoLine(const DemoLine &) = delete;
     DemoLine &operator=(const DemoLine &) = delete;
 
-    // The simulator: $ZELT_SIM, else zelt-sim in the build tree next to this program,
-    // else the one this program was built with.
+    // The simulator: $ZELT_SIM, else SimulatorPath(the folder of this program).
     static QString SimulatorPath();
-    // The line description: $ZELT_DEMO_LINE, else the repository's sim/demo-line.json.
+    // zelt-sim installed beside the program, else the one of the build tree (../sim/), else
+    // the one this program was built with.
+    static QString SimulatorPath(const QString &programDir);
+    // The line description: $ZELT_DEMO_LINE, else LinePath(the folder of this program).
     static QString LinePath();
+    // The installed line (../share/zelt-service/demo-line.json from the program's folder),
+    // else the source tree's sim/demo-line.json.
+    static QString LinePath(const QString &programDir);
 
     // Starts the simulator and waits for its pty path. False with the reason in *error.
     bool Start(QString *error, const QString &simulator = SimulatorPath(), const QString &line = LinePath(),

@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolTip>
+#include <QCoreApplication>
 
 namespace zelt::ui {
 
@@ -251,7 +252,7 @@ void TForm1::StopTimer()
 bool TForm1::FormCloseQuery()
 {
     const CommandScope scope(*this);
-    Ctx.msg->information(QStringLiteral("Работа закончена"), QStringLiteral("Подтверждение"));
+    Ctx.msg->information(QCoreApplication::translate("mainwindow", "Работа закончена"), QCoreApplication::translate("mainwindow", "Подтверждение"));
     return true;
 }
 

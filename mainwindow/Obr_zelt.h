@@ -74,6 +74,7 @@ public:
     void SaveFileClick();                  // F2
     void CreatFileClick();
     void OutPortClick();                   // F10: write a configuration
+    void AboutClick();                     // "О программе": name and version
 
     // ---- helpers for the commands ---------------------------------------------------
     // If the polling timer runs, BtnPuskTimerClick (stops it, ErrReports back to 1).
@@ -116,6 +117,7 @@ public:
     QMenu *N2 = nullptr;      // "Файл"
     QMenu *N2Port = nullptr;  // "Порт"
     QMenu *Parol = nullptr;   // "Пароль"
+    QMenu *NHelp = nullptr;   // "Справка"
     QAction *ACreatFile = nullptr;
     QAction *AOpenFile = nullptr;
     QAction *ASaveFile = nullptr;
@@ -123,6 +125,7 @@ public:
     QAction *AOutPort = nullptr;
     QAction *APort = nullptr;
     QAction *AParol = nullptr;
+    QAction *AAbout = nullptr;
     QToolBar *ToolBar1 = nullptr;
     QLabel *LabelNu = nullptr;
     QComboBox *CBoxUstr = nullptr;

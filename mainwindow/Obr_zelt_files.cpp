@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QCoreApplication>
 
 namespace zelt::ui {
 
@@ -14,12 +15,12 @@ namespace {
 
 QString fileFilter()
 {
-    return QStringLiteral("Файлы типа .zelt (*.zelt);;Все файлы (*)");
+    return QCoreApplication::translate("mainwindow", "Файлы типа .zelt (*.zelt);;Все файлы (*)");
 }
 
 QString fileModeCaption()
 {
-    return QStringLiteral("Режим работы с файлом ");
+    return QCoreApplication::translate("mainwindow", "Режим работы с файлом ");
 }
 
 // A file "exists" for the overwrite question when it can be opened for update.
@@ -37,24 +38,24 @@ void TForm1::CreatFileClick()
 {
     const CommandScope scope(*this);
     for (;;) {
-        const QString chosen = Ctx.files->getOpenFileName(this, QStringLiteral("Создание файла конфигурации"),
+        const QString chosen = Ctx.files->getOpenFileName(this, QCoreApplication::translate("mainwindow", "Создание файла конфигурации"),
                                                           QStringLiteral("11111111"), fileFilter());
         if (chosen.isEmpty())
             break;
         CurFileName = chosen;
         if (!db::ApplyExtensionRule(CurFileName, CurFileExt)) {
-            Ctx.msg->warning(QStringLiteral("Неверно задано имя файла"), QStringLiteral("задание имени файла"));
+            Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Неверно задано имя файла"), QCoreApplication::translate("mainwindow", "задание имени файла"));
             continue;
         }
         if (existsForUpdate(CurFileName)
-            && !Ctx.msg->askYesNo(QStringLiteral("Файл с таким именем существует.\nСоздать его заново?"),
-                                  QStringLiteral("Создание файла")))
+            && !Ctx.msg->askYesNo(QCoreApplication::translate("mainwindow", "Файл с таким именем существует.\nСоздать его заново?"),
+                                  QCoreApplication::translate("mainwindow", "Создание файла")))
             return;
         if (db::ConfigFile::CreateBlank(CurFileName) != db::ConfigStatus::Ok) {
-            Ctx.msg->warning(QStringLiteral("Файл конфигурации не удается создать"), QStringLiteral("Создание файла"));
+            Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Файл конфигурации не удается создать"), QCoreApplication::translate("mainwindow", "Создание файла"));
             return;
         }
-        Ctx.msg->information(QStringLiteral("Создан файл конфигурации ") + CurFileName, QStringLiteral("Подтверждение"));
+        Ctx.msg->information(QCoreApplication::translate("mainwindow", "Создан файл конфигурации ") + CurFileName, QCoreApplication::translate("mainwindow", "Подтверждение"));
         break;
     }
     LabelFile->setText(fileModeCaption());
@@ -66,7 +67,7 @@ void TForm1::OpenFileClick()
     const CommandScope scope(*this);
     StopTimer();
     const QString chosen =
-        Ctx.files->getOpenFileName(this, QStringLiteral("Открытие файла конфигурации"), CurFileName, fileFilter());
+        Ctx.files->getOpenFileName(this, QCoreApplication::translate("mainwindow", "Открытие файла конфигурации"), CurFileName, fileFilter());
     if (chosen.isEmpty())
         return;
     CurFileName = chosen;
@@ -75,20 +76,20 @@ void TForm1::OpenFileClick()
     QString error;
     const db::ConfigStatus status = db::ConfigFile::Load(ProgZELT, CurFileName, &report, &error);
     if (status == db::ConfigStatus::CannotOpen) {
-        Ctx.msg->warning(QStringLiteral("Файл не удается открыть"), QStringLiteral("Открытие файла"));
+        Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Файл не удается открыть"), QCoreApplication::translate("mainwindow", "Открытие файла"));
         return;
     }
     // Only the layout's bytes are read; a file of another size is most likely no
     // configuration, and the engineer should know before trusting what it shows.
     const qint64 size = status == db::ConfigStatus::Ok ? report.fileSize : QFileInfo(CurFileName).size();
     if (size != db::ConfigFileSize && size != db::BlankConfigFileSize)
-        Ctx.msg->warning(QStringLiteral("Размер файла %1 байт не соответствует файлу конфигурации.\n"
+        Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Размер файла %1 байт не соответствует файлу конфигурации.\n"
                                         "Данные могут быть искажены")
                              .arg(size),
-                         QStringLiteral("Открытие файла"));
+                         QCoreApplication::translate("mainwindow", "Открытие файла"));
     if (status != db::ConfigStatus::Ok) {
         // A block whose numbers are no numbers: nothing of the file is applied.
-        Ctx.msg->error(error.isEmpty() ? QStringLiteral("Файл не является файлом конфигурации") : error);
+        Ctx.msg->error(error.isEmpty() ? QCoreApplication::translate("mainwindow", "Файл не является файлом конфигурации") : error);
         return;
     }
 
@@ -113,18 +114,18 @@ void TForm1::SaveFileClick()
         CurFileName = chosen;
         if (!db::ApplyExtensionRule(CurFileName, CurFileExt)) {
             // "Cохранение": the first letter is the Latin C, as the program has always shown it.
-            Ctx.msg->warning(QStringLiteral("Неверно задано имя файла"), QStringLiteral("Cохранение данных в файл"));
+            Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Неверно задано имя файла"), QCoreApplication::translate("mainwindow", "Cохранение данных в файл"));
             continue;
         }
         if (existsForUpdate(CurFileName)
-            && !Ctx.msg->askYesNo(QStringLiteral("Файл с таким именем существует.\nЗаменить?"),
-                                  QStringLiteral("Сохранение файла")))
+            && !Ctx.msg->askYesNo(QCoreApplication::translate("mainwindow", "Файл с таким именем существует.\nЗаменить?"),
+                                  QCoreApplication::translate("mainwindow", "Сохранение файла")))
             continue;
         break;
     }
     // The old file is replaced only once the new one is complete.
     if (db::ConfigFile::Save(ProgZELT, ServClass.NUstr, CurFileName) != db::ConfigStatus::Ok)
-        Ctx.msg->warning(QStringLiteral("Файл  не удается создать"), QStringLiteral("Создание файла"));
+        Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Файл  не удается создать"), QCoreApplication::translate("mainwindow", "Создание файла"));
 }
 
 } // namespace zelt::ui

@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QCoreApplication>
 
 namespace zelt::ui {
 
@@ -100,7 +101,7 @@ QComboBox *numberBox(QWidget *parent, const QString &name, QRect geometry)
 void TForm1::buildWindow()
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Сервисная программа ZELT-3"));
+    setWindowTitle(QCoreApplication::translate("mainwindow", "Сервисная программа ZELT-3"));
     resize(767, 733);
     // The layout's fixed positions are made for a small font; the system's own may be larger.
     QFont small = font();
@@ -138,12 +139,12 @@ void TForm1::buildWindow()
     ToolBar1->addSeparator();
     addTool(AParol, QStringLiteral("ToolButton4"));
 
-    LabelNu = makeLabel(client, QStringLiteral("LabelNu"), QStringLiteral("Устр. №"), QRect(8, 40, 54, 22));
+    LabelNu = makeLabel(client, QStringLiteral("LabelNu"), QCoreApplication::translate("mainwindow", "Устр. №"), QRect(8, 40, 54, 22));
     setTextColour(LabelNu, kTeal);
     setBold(LabelNu);
     CBoxUstr = numberBox(client, QStringLiteral("CBoxUstr"), QRect(64, 40, 56, 22));
 
-    Label15 = new dialogs::FitLabel(QStringLiteral("Изм. № устр."), client);
+    Label15 = new dialogs::FitLabel(QCoreApplication::translate("mainwindow", "Изм. № устр."), client);
     Label15->setObjectName(QStringLiteral("Label15"));
     Label15->setGeometry(126, 40, 80, 22);
     Label15->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -159,12 +160,12 @@ void TForm1::buildWindow()
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
 
-    GBoxRazm = new QGroupBox(QStringLiteral("    Редактирование   "), client);
+    GBoxRazm = new QGroupBox(QCoreApplication::translate("mainwindow", "    Редактирование   "), client);
     GBoxRazm->setObjectName(QStringLiteral("GBoxRazm"));
     GBoxRazm->setGeometry(440, 32, 305, 78);
     setBold(GBoxRazm, true);
     setTextColour(GBoxRazm, kNavy);
-    Label13 = makeLabel(GBoxRazm, QStringLiteral("Label13"), QStringLiteral("списка размерностей аналоговых сигналов"),
+    Label13 = makeLabel(GBoxRazm, QStringLiteral("Label13"), QCoreApplication::translate("mainwindow", "списка размерностей аналоговых сигналов"),
                         QRect(8, 18, 290, 16));
     Label13->setWordWrap(true);
     CBoxRazmChange = new QComboBox(GBoxRazm);
@@ -178,10 +179,10 @@ void TForm1::buildWindow()
     // would go to the wrong entry.
     QObject::disconnect(CBoxRazmChange->lineEdit(), &QLineEdit::editingFinished, CBoxRazmChange, nullptr);
     CBoxRazmChange->setGeometry(8, 42, 90, 26);
-    ButRazm = new QPushButton(QStringLiteral("Применить"), GBoxRazm);
+    ButRazm = new QPushButton(QCoreApplication::translate("mainwindow", "Применить"), GBoxRazm);
     ButRazm->setObjectName(QStringLiteral("ButRazm"));
     ButRazm->setGeometry(104, 42, 88, 26);
-    ButDefault = new QPushButton(QStringLiteral("По умолчанию"), GBoxRazm);
+    ButDefault = new QPushButton(QCoreApplication::translate("mainwindow", "По умолчанию"), GBoxRazm);
     ButDefault->setObjectName(QStringLiteral("ButDefault"));
     ButDefault->setGeometry(196, 42, 102, 26);
     CBoxRazmDef = new QComboBox(GBoxRazm);
@@ -206,15 +207,15 @@ void TForm1::buildWindow()
     GBoxRazm->setEnabled(false);
     SetRazmEditorEnabled(false);
 
-    BtnPuskTimer = new QPushButton(QStringLiteral("Пуск и остановка таймера"), client);
+    BtnPuskTimer = new QPushButton(QCoreApplication::translate("mainwindow", "Пуск и остановка таймера"), client);
     BtnPuskTimer->setObjectName(QStringLiteral("BtnPuskTimer"));
     BtnPuskTimer->setGeometry(0, 70, 215, 24);
     setBold(BtnPuskTimer);
-    Label1 = makeLabel(client, QStringLiteral("Label1"), QStringLiteral("запущен таймер"), QRect(221, 72, 150, 20));
+    Label1 = makeLabel(client, QStringLiteral("Label1"), QCoreApplication::translate("mainwindow", "запущен таймер"), QRect(221, 72, 150, 20));
     setTextColour(Label1, kRed);
     setBold(Label1);
     Label1->hide();
-    LabelFile = makeLabel(client, QStringLiteral("LabelFile"), QStringLiteral("Режим работы с файлом"),
+    LabelFile = makeLabel(client, QStringLiteral("LabelFile"), QCoreApplication::translate("mainwindow", "Режим работы с файлом"),
                           QRect(0, 94, 740, 18));
     setTextColour(LabelFile, kRed);
     setBold(LabelFile);
@@ -251,38 +252,43 @@ void TForm1::buildMenuAndActions()
         addAction(a);
         return a;
     };
-    ACreatFile = action(QStringLiteral("ACreatFile"), QStringLiteral("Файл"),
-                        QStringLiteral("Создание файла конфигурации"), {}, st->standardIcon(QStyle::SP_FileIcon));
-    AOpenFile = action(QStringLiteral("AOpenFile"), QStringLiteral("Файл"), QStringLiteral("Открыть файл конфигурации"),
+    ACreatFile = action(QStringLiteral("ACreatFile"), QCoreApplication::translate("mainwindow", "Файл"),
+                        QCoreApplication::translate("mainwindow", "Создание файла конфигурации"), {}, st->standardIcon(QStyle::SP_FileIcon));
+    AOpenFile = action(QStringLiteral("AOpenFile"), QCoreApplication::translate("mainwindow", "Файл"), QCoreApplication::translate("mainwindow", "Открыть файл конфигурации"),
                        QKeySequence(Qt::Key_F3), st->standardIcon(QStyle::SP_DialogOpenButton));
-    ASaveFile = action(QStringLiteral("ASaveFile"), QStringLiteral("Файл"), QStringLiteral("Сохранить как ..."),
+    ASaveFile = action(QStringLiteral("ASaveFile"), QCoreApplication::translate("mainwindow", "Файл"), QCoreApplication::translate("mainwindow", "Сохранить как ..."),
                        QKeySequence(Qt::Key_F2), st->standardIcon(QStyle::SP_DialogSaveButton));
-    ASaveFile->setToolTip(QStringLiteral("Сохранить схему"));
-    ASaveFile->setStatusTip(QStringLiteral("Сохранить схему"));
-    AInPort = action(QStringLiteral("AInPort"), QStringLiteral("Порт"), QStringLiteral("Ввод с СОМ-порта"),
+    ASaveFile->setToolTip(QCoreApplication::translate("mainwindow", "Сохранить схему"));
+    ASaveFile->setStatusTip(QCoreApplication::translate("mainwindow", "Сохранить схему"));
+    AInPort = action(QStringLiteral("AInPort"), QCoreApplication::translate("mainwindow", "Порт"), QCoreApplication::translate("mainwindow", "Ввод с СОМ-порта"),
                      QKeySequence(Qt::Key_F9), st->standardIcon(QStyle::SP_ArrowDown));
-    AOutPort = action(QStringLiteral("AOutPort"), QStringLiteral("Порт"), QStringLiteral("Вывод на СОМ-порт"),
+    AOutPort = action(QStringLiteral("AOutPort"), QCoreApplication::translate("mainwindow", "Порт"), QCoreApplication::translate("mainwindow", "Вывод на СОМ-порт"),
                       QKeySequence(Qt::Key_F10), st->standardIcon(QStyle::SP_ArrowUp));
-    APort = action(QStringLiteral("APort"), QStringLiteral("Порт"), QStringLiteral("Настройка СОМ порта"), {},
+    APort = action(QStringLiteral("APort"), QCoreApplication::translate("mainwindow", "Порт"), QCoreApplication::translate("mainwindow", "Настройка СОМ порта"), {},
                    st->standardIcon(QStyle::SP_ComputerIcon));
-    AParol = action(QStringLiteral("AParol"), QStringLiteral("Пароль"), QStringLiteral("Замена пароля"),
+    AParol = action(QStringLiteral("AParol"), QCoreApplication::translate("mainwindow", "Пароль"), QCoreApplication::translate("mainwindow", "Замена пароля"),
                     QKeySequence(Qt::Key_F8), st->standardIcon(QStyle::SP_MessageBoxWarning));
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    N2 = MainMenu1->addMenu(QStringLiteral("Файл            "));
+    N2 = MainMenu1->addMenu(QCoreApplication::translate("mainwindow", "Файл            "));
     N2->setObjectName(QStringLiteral("N2"));
     N2->addAction(ACreatFile);
     N2->addAction(AOpenFile);
     N2->addAction(ASaveFile);
-    N2Port = MainMenu1->addMenu(QStringLiteral("Порт   "));
+    N2Port = MainMenu1->addMenu(QCoreApplication::translate("mainwindow", "Порт   "));
     N2Port->setObjectName(QStringLiteral("N2Port"));
     N2Port->addAction(AInPort);
     N2Port->addAction(AOutPort);
     N2Port->addAction(APort);
-    Parol = MainMenu1->addMenu(QStringLiteral("         Пароль"));
+    Parol = MainMenu1->addMenu(QCoreApplication::translate("mainwindow", "         Пароль"));
     Parol->setObjectName(QStringLiteral("Parol"));
     Parol->addAction(AParol);
+    AAbout = action(QStringLiteral("AAbout"), QCoreApplication::translate("mainwindow", "Справка"), QCoreApplication::translate("mainwindow", "О программе"), {}, {});
+    connect(AAbout, &QAction::triggered, this, [this] { userCommand([this] { AboutClick(); }); });
+    NHelp = MainMenu1->addMenu(QCoreApplication::translate("mainwindow", "Справка"));
+    NHelp->setObjectName(QStringLiteral("NHelp"));
+    NHelp->addAction(AAbout);
 }
 
 void TForm1::buildModulePanels()
@@ -296,11 +302,11 @@ void TForm1::buildModulePanels()
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
         panel->setGeometry(8 + column * (kPanelWidth + 10), 4 + row * (kPanelHeight + 5), kPanelWidth, kPanelHeight);
 
-        QLabel *mod = panelLabel(panel, QStringLiteral("Mod%1").arg(n), QStringLiteral("Модуль"), QRect(4, 3, 64, 20),
+        QLabel *mod = panelLabel(panel, QStringLiteral("Mod%1").arg(n), QCoreApplication::translate("mainwindow", "Модуль"), QRect(4, 3, 64, 20),
                                  kActiveBorder, false);
         setTextColour(mod, kTeal);
         setBold(mod);
-        QLabel *tip = new dialogs::FitLabel(QStringLiteral("отсутствует"), panel);
+        QLabel *tip = new dialogs::FitLabel(QCoreApplication::translate("mainwindow", "отсутствует"), panel);
         styleLabel(tip, QStringLiteral("TipMod%1").arg(n), QRect(70, 3, 238, 20), kActiveBorder, true);
         setTextColour(tip, kTeal);
         setBold(tip);
@@ -311,7 +317,7 @@ void TForm1::buildModulePanels()
         for (int i = 1; i <= db::InputsPerModule; ++i) {
             const int y = kRowTop + (i - 1) * kRowStep;
             const QString suffix = QStringLiteral("%1M%2").arg(i).arg(n);
-            QLabel *vh = panelLabel(panel, QStringLiteral("Vh") + suffix, QStringLiteral("Вход %1").arg(i),
+            QLabel *vh = panelLabel(panel, QStringLiteral("Vh") + suffix, QCoreApplication::translate("mainwindow", "Вход %1").arg(i),
                                     QRect(4, y, 50, kRowHeight), kActiveBorder, false);
             setBold(vh);
             panelLabel(panel, QStringLiteral("KV") + suffix, QString(), QRect(56, y, 66, kRowHeight), info, true);

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
 
 namespace zelt::ui {
 
@@ -20,7 +21,7 @@ void TForm1::FormShow()
         const int result = Ctx.runner->exec(*FPSW);
         if (result == dialogs::kResultYes)
             break;
-        const link::MsgAnswer a = Ctx.msg->show({QStringLiteral("Введенный пароль неверен"), QStringLiteral("Ошибка"),
+        const link::MsgAnswer a = Ctx.msg->show({QCoreApplication::translate("mainwindow", "Введенный пароль неверен"), QCoreApplication::translate("mainwindow", "Ошибка"),
                                                  link::MsgIcon::Error, link::MsgButtons::RetryCancel,
                                                  link::MsgAnswer::Retry});
         if (a != link::MsgAnswer::Retry) {
@@ -45,11 +46,11 @@ void TForm1::N1ParolClick()
     const CommandScope scope(*this);
     db::TProgZELTClass &db = ProgZELT;
     if (db.Dostup != 1) {
-        Ctx.msg->warning(QStringLiteral("Ваш уровень доступа не позволяет\nменять пароль"));
+        Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Ваш уровень доступа не позволяет\nменять пароль"));
         return;
     }
     db.ParolChange = 0;
-    if (!Ctx.msg->askYesNo(QStringLiteral("Будете менять пароль?"), QStringLiteral("Подтвердите замену пароля")))
+    if (!Ctx.msg->askYesNo(QCoreApplication::translate("mainwindow", "Будете менять пароль?"), QCoreApplication::translate("mainwindow", "Подтвердите замену пароля")))
         return;
     db.ParolChange = 1;
     FPSW->Label1->show();

@@ -3,6 +3,7 @@
 #include "Obr_zelt.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 namespace zelt::ui {
 
@@ -16,7 +17,7 @@ void TForm1::PortClick()
             break;
         if (result != dialogs::kResultYes)
             return;
-        const link::MsgAnswer a = Ctx.msg->show({QStringLiteral("Ошибочные данные "), QStringLiteral("Ошибка"),
+        const link::MsgAnswer a = Ctx.msg->show({QCoreApplication::translate("mainwindow", "Ошибочные данные "), QCoreApplication::translate("mainwindow", "Ошибка"),
                                                  link::MsgIcon::Error, link::MsgButtons::RetryCancel,
                                                  link::MsgAnswer::Retry});
         if (a != link::MsgAnswer::Retry)

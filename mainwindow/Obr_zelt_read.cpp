@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <QCoreApplication>
 
 namespace zelt::ui {
 
@@ -58,7 +59,7 @@ void TForm1::InPortClick()
     // 3, 4. Not a device of this family.
     if (db.TipPribor != db::IdentifiedZelt) {
         StopTimer();
-        Ctx.msg->warning(db::notZeltText(nu, db.TipPribor) + QStringLiteral("\nДанные не считаны"));
+        Ctx.msg->warning(db::notZeltText(nu, db.TipPribor) + QCoreApplication::translate("mainwindow", "\nДанные не считаны"));
         return;
     }
 

@@ -7,6 +7,7 @@
 #include "Prog_zelt.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 namespace zelt::ui {
 
@@ -22,8 +23,8 @@ void TForm1::CBoxUstrZClick()
     // A block edited and not written would be lost to the read below: offer to send it first.
     const int edited = db.GetNModBlok();
     if (edited >= 1 && edited <= db::ModuleCount && db.BlokSaved[edited - 1] == 0) {
-        const bool save = Ctx.msg->askYesNo(QStringLiteral("База по модулю %1 была изменена.Сохранить?").arg(edited),
-                                            QStringLiteral("Подтвердите сохранение базы данных"),
+        const bool save = Ctx.msg->askYesNo(QCoreApplication::translate("mainwindow", "База по модулю %1 была изменена.Сохранить?").arg(edited),
+                                            QCoreApplication::translate("mainwindow", "Подтвердите сохранение базы данных"),
                                             link::MsgAnswer::No);
         if (save)
             FormPROG->SaveClick();
@@ -55,7 +56,7 @@ void TForm1::CBoxUstrZClick()
     // Block k now carries the new index; the send writes it to the device at its old number
     // and then talks to it at the new one.
     ServClass.NUstrZ = number - 1;
-    Ctx.msg->warning(QStringLiteral("меняем № устройства!"));
+    Ctx.msg->warning(QCoreApplication::translate("mainwindow", "меняем № устройства!"));
     db.SetNModBlok(r.slot);
     db.BlokSaved[r.slot - 1] = 0;
     FormPROG->SaveClick();

@@ -5,13 +5,21 @@
 #include "DeviceWrite.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 namespace zelt::ui {
 
 namespace {
 
-const QString kWrongName = QStringLiteral("Ошибочно введена размерность");
-const QString kNoAccess = QStringLiteral("Ваш уровень доступа не позволяет\nредактировать список размерностей");
+QString wrongNameText()
+{
+    return QCoreApplication::translate("mainwindow", "Ошибочно введена размерность");
+}
+
+QString noAccessText()
+{
+    return QCoreApplication::translate("mainwindow", "Ваш уровень доступа не позволяет\nредактировать список размерностей");
+}
 
 // Sends the unit list of the database to the selected device, asks for the confirmation
 // request and, when everything went out, refills the entry list and makes every block due.
@@ -21,8 +29,8 @@ bool sendUnitList(TForm1 &w)
     db::TProgZELTClass &db = w.Db();
     link::IMessenger &msg = *w.Context().msg;
     const db::BlockWriteResult r = db::WriteUnitList(w.Port(), db, w.Serv().NUstr, [&msg] {
-        return msg.askYesNo(QStringLiteral("Данные переданы. Запросить подтверждение?"),
-                            QStringLiteral("Подтвердите необходимость запроса"));
+        return msg.askYesNo(QCoreApplication::translate("mainwindow", "Данные переданы. Запросить подтверждение?"),
+                            QCoreApplication::translate("mainwindow", "Подтвердите необходимость запроса"));
     });
     if (r.status != link::Status::Ok)
         return false; // the combo is not refilled, the device not read again
@@ -51,7 +59,7 @@ void TForm1::ButRazmClick()
 
     const QString text = CBoxRazmChange->currentText();
     if (text.isEmpty()) {
-        Ctx.msg->error(kWrongName);
+        Ctx.msg->error(wrongNameText());
         return;
     }
     // A typed name matches no item (or no longer the one chosen): it replaces the chosen entry.
@@ -59,12 +67,12 @@ void TForm1::ButRazmClick()
     if (selected < 0 || CBoxRazmChange->itemText(selected) != text) {
         QString reason;
         if (!db.SetRazmName(db.RazmSel, text, &reason)) {
-            Ctx.msg->error(reason.isEmpty() ? kWrongName : kWrongName + u'\n' + reason);
+            Ctx.msg->error(reason.isEmpty() ? wrongNameText() : wrongNameText() + u'\n' + reason);
             return;
         }
     }
     if (db.Dostup != 1) {
-        Ctx.msg->warning(kNoAccess);
+        Ctx.msg->warning(noAccessText());
         return; // the typed name stays in the database
     }
     if (!sendUnitList(*this))
@@ -82,7 +90,7 @@ void TForm1::ButDefaultClick()
     for (int i = 0; i < db::RazmCount; ++i)
         db.SetRazmFromCombo(RazmDefList(), i);
     if (db.Dostup != 1) {
-        Ctx.msg->warning(kNoAccess);
+        Ctx.msg->warning(noAccessText());
         return; // the default list stays in the database
     }
     if (!sendUnitList(*this))

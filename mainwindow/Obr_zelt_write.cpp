@@ -8,6 +8,7 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace zelt::ui {
 
@@ -55,9 +56,9 @@ void TForm1::Prog_ZELTClick(QObject *sender)
     FormPROG->LoadModule();
     ProgZELT.BlokSaved[size_t(m)] = 1;
     if (Ctx.runner->exec(*FormPROG) == dialogs::kResultYes)
-        Ctx.msg->error(QStringLiteral("программирование закончено с ошибкой"), QStringLiteral("Ошибка"));
+        Ctx.msg->error(QCoreApplication::translate("mainwindow", "программирование закончено с ошибкой"), QCoreApplication::translate("mainwindow", "Ошибка"));
     else
-        Ctx.msg->information(QStringLiteral("программирование закончено"), QStringLiteral("Подтверждение"));
+        Ctx.msg->information(QCoreApplication::translate("mainwindow", "программирование закончено"), QCoreApplication::translate("mainwindow", "Подтверждение"));
 }
 
 void TForm1::OutPortClick()

@@ -4,6 +4,7 @@
 #include "Obrport.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <QStyle>
@@ -40,22 +41,22 @@ QLabel *field(QStatusBar *bar, const QString &name, const QStringList &longest)
 
 QString levelText(int dostup)
 {
-    return dostup == 1 ? QStringLiteral("доступ: полный") : QStringLiteral("доступ: просмотр");
+    return dostup == 1 ? QCoreApplication::translate("mainwindow", "доступ: полный") : QCoreApplication::translate("mainwindow", "доступ: просмотр");
 }
 
 QString deviceText(int devIndex)
 {
-    return QStringLiteral("устройство %1").arg(devIndex + 1);
+    return QCoreApplication::translate("mainwindow", "устройство %1").arg(devIndex + 1);
 }
 
 QString readText(const QTime &at)
 {
-    return QStringLiteral("прочитано в %1").arg(at.toString(QStringLiteral("HH:mm:ss")));
+    return QCoreApplication::translate("mainwindow", "прочитано в %1").arg(at.toString(QStringLiteral("HH:mm:ss")));
 }
 
 QString exchangeText(int devIndex)
 {
-    return QStringLiteral("обмен с устройством %1...").arg(devIndex + 1);
+    return QCoreApplication::translate("mainwindow", "обмен с устройством %1...").arg(devIndex + 1);
 }
 
 } // namespace
@@ -75,7 +76,7 @@ StatusLine::StatusLine(QStatusBar *bar, const link::TComPortClass &port, const d
     bar->addWidget(exchange_);
     exchange_->hide();
     portLabel_ = field(bar, QStringLiteral("StatusPort"),
-                       {QStringLiteral("порт не выбран"), QStringLiteral("порт ttyUSB0, 115200 бит/с, 8N2")});
+                       {QCoreApplication::translate("mainwindow", "порт не выбран"), QStringLiteral("порт ttyUSB0, 115200 бит/с, 8N2")});
     // Room for the longest name that is shown uncut.
     portLabel_->setMinimumWidth(
         std::max(portLabel_->minimumWidth(),
@@ -84,7 +85,7 @@ StatusLine::StatusLine(QStatusBar *bar, const link::TComPortClass &port, const d
     level_ = field(bar, QStringLiteral("StatusLevel"), {levelText(0), levelText(1)});
     device_ = field(bar, QStringLiteral("StatusDevice"), {deviceText(30)});
     lastRead_ = field(bar, QStringLiteral("StatusLastRead"),
-                      {QStringLiteral("не прочитано"), readText(QTime(20, 0, 0))});
+                      {QCoreApplication::translate("mainwindow", "не прочитано"), readText(QTime(20, 0, 0))});
     endDelay_ = new QTimer(this);
     endDelay_->setSingleShot(true);
     endDelay_->setInterval(kEndDelayMs);
@@ -101,9 +102,9 @@ StatusLine::~StatusLine()
 QString StatusLine::PortText(const link::TComPortClass &port)
 {
     if (!port.IsOpen())
-        return QStringLiteral("порт не выбран");
+        return QCoreApplication::translate("mainwindow", "порт не выбран");
     const link::TPortSettings &s = port.PortSettings;
-    return QStringLiteral("порт %1, %2 бит/с, 8%3%4").arg(s.PortName, s.Baud, s.Parity, s.StopBits);
+    return QCoreApplication::translate("mainwindow", "порт %1, %2 бит/с, 8%3%4").arg(s.PortName, s.Baud, s.Parity, s.StopBits);
 }
 
 void StatusLine::Refresh()
@@ -124,7 +125,7 @@ void StatusLine::Refresh()
     if (dev == lastReadDevice_ && lastReadAt_.isValid())
         lastRead_->setText(readText(lastReadAt_.time()));
     else
-        lastRead_->setText(QStringLiteral("не прочитано"));
+        lastRead_->setText(QCoreApplication::translate("mainwindow", "не прочитано"));
 }
 
 void StatusLine::ReadDone(int devIndex, const QDateTime &at)

@@ -104,6 +104,7 @@ public:
 
     // ---- faults
     QString openError;  // open() fails with this reason while set
+    bool denied = false; // with openError: the failure is for lack of rights
     QString purgeError; // the next purge fails (one-shot)
     QString writeError; // the next write fails (one-shot)
     QString readError;  // the next read fails (one-shot)
@@ -174,6 +175,7 @@ public:
         rx_.clear();
     }
     bool isOpen() const override { return open_; }
+    bool openDenied() const override { return denied && !openError.isEmpty(); }
     bool purge(QString *error) override
     {
         ++purges;

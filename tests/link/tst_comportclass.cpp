@@ -78,6 +78,7 @@ private slots:
     void openPort_data();
     void openPort();
     void openFailureAsksToClose();
+    void portWithoutRightsSaysHowToGetThem();
     void waitMsAcrossMidnight();
     void waitMsSleepsAgainWhenWokenEarly();
 };
@@ -471,6 +472,25 @@ void TestComPortClass::openFailureAsksToClose()
     QCOMPARE(r.messenger.shown.first().icon, MsgIcon::Error);
     QCOMPARE(lost, 1);
     QCOMPARE(r.port.LastPortError(), QStringLiteral("No such file or directory"));
+    QCOMPARE(r.exchange(0, 0x11), Status::PortNotOpen);
+}
+
+// A port the user may not open is no broken hardware: the message tells the remedy and the
+// program stays, so another port can be chosen.
+void TestComPortClass::portWithoutRightsSaysHowToGetThem()
+{
+    const QString hint = QStringLiteral("нет доступа к порту: добавьте пользователя в группу dialout и войдите заново");
+    Rig r;
+    int lost = 0;
+    r.port.onPortLost = [&] { ++lost; };
+    r.port.PortSettings.PortName = QStringLiteral("ttyS0");
+    r.line.openError = QStringLiteral("Permission denied");
+    r.line.denied = true;
+    QCOMPARE(r.port.OpenPort(), -1);
+    QCOMPARE(r.messenger.texts(), QStringList{hint});
+    QCOMPARE(r.messenger.shown.first().caption, QStringLiteral("Ошибка"));
+    QCOMPARE(lost, 0);
+    QCOMPARE(r.port.LastPortError(), hint); // what zelt-cli prints after the port's name
     QCOMPARE(r.exchange(0, 0x11), Status::PortNotOpen);
 }
 

@@ -1,0 +1,1219 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ru_RU">
+<context>
+    <name>QSerialPort</name>
+    <message>
+        <source>Error reading from device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error writing to device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device disappeared from the system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device is not open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation timed out</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>cli</name>
+    <message>
+        <source>устройство %1: номер не изменился</source>
+        <translation>device %1: the number did not change</translation>
+    </message>
+    <message>
+        <source>номер %1 уже занят другим устройством
+Номер устройства %2 не изменен</source>
+        <translation>number %1 is taken by another device
+The number of device %2 is not changed</translation>
+    </message>
+    <message>
+        <source>меняем № устройства!</source>
+        <translation>changing the device number!</translation>
+    </message>
+    <message>
+        <source>устройство %1 получило номер %2 (блок модуля %3); подтверждение получено</source>
+        <translation>device %1 got number %2 (block of module %3); confirmation received</translation>
+    </message>
+    <message>
+        <source>Файл  не удается создать</source>
+        <translation>The file cannot be created</translation>
+    </message>
+    <message>
+        <source>Создание файла</source>
+        <translation>Creating a file</translation>
+    </message>
+    <message>
+        <source>Конфигурация устройства %1 сохранена в %2</source>
+        <translation>Configuration of device %1 saved to %2</translation>
+    </message>
+    <message>
+        <source>тип %1</source>
+        <translation>type %1</translation>
+    </message>
+    <message>
+        <source>модулей нет</source>
+        <translation>no modules</translation>
+    </message>
+    <message>
+        <source>не ZELT (код %1)</source>
+        <translation>not a ZELT (code %1)</translation>
+    </message>
+    <message>
+        <source>не определен тип прибора</source>
+        <translation>device type unknown</translation>
+    </message>
+    <message>
+        <source>на запрос устройству %1 ответило устройство %2</source>
+        <translation>device %2 answered a request to device %1</translation>
+    </message>
+    <message>
+        <source>На линии %1 не ответило ни одно устройство</source>
+        <translation>No device answered on line %1</translation>
+    </message>
+    <message>
+        <source>Файл не удается открыть</source>
+        <translation>The file cannot be opened</translation>
+    </message>
+    <message>
+        <source>Открытие файла</source>
+        <translation>Opening a file</translation>
+    </message>
+    <message>
+        <source>блок не разобран: </source>
+        <translation>block not decoded: </translation>
+    </message>
+    <message>
+        <source>Файл %1: %2 байт, а файл конфигурации имеет %3 байт (пустой - %4); недостающие байты считаются нулевыми, лишние не читаются</source>
+        <translation>File %1: %2 bytes, but a configuration file has %3 bytes (a blank one %4); missing bytes count as zero, extra bytes are not read</translation>
+    </message>
+    <message>
+        <source>Ошибочно введена размерность</source>
+        <translation>Wrong unit name</translation>
+    </message>
+    <message>
+        <source>
+Данные не считаны</source>
+        <translation>
+No data read</translation>
+    </message>
+    <message>
+        <source># устройство не хранит список размерностей: список по умолчанию</source>
+        <translation># the device keeps no unit list: the default list</translation>
+    </message>
+    <message>
+        <source>
+не более %1 символов</source>
+        <translation>
+at most %1 characters</translation>
+    </message>
+    <message>
+        <source>устройство %1 не хранит список размерностей
+Список размерностей не изменен</source>
+        <translation>device %1 keeps no unit list
+The unit list is not changed</translation>
+    </message>
+    <message>
+        <source>устройство %1: прочитанный список размерностей не совпадает с переданным</source>
+        <translation>device %1: the unit list read back differs from the one sent</translation>
+    </message>
+    <message>
+        <source>Writes the module blocks of a configuration file to a device, as the program&apos;s
+&quot;Вывод на СОМ-порт&quot; does: the device must carry the same module types in the
+same slots; every present module&apos;s block goes out (its device byte is the
+device written to) and is confirmed 3 s later. One progress line per step on
+stdout, the program&apos;s messages on stderr; exit status 0 only when every block
+was written and confirmed.</source>
+        <translation>Writes the module blocks of a configuration file to a device, as the program&apos;s
+&quot;Write to COM port&quot; does: the device must carry the same module types in the
+same slots; every present module&apos;s block goes out (its device byte is the
+device written to) and is confirmed 3 s later. One progress line per step on
+stdout, the program&apos;s messages on stderr; exit status 0 only when every block
+was written and confirmed.</translation>
+    </message>
+    <message>
+        <source>Размер файла %1 байт не соответствует файлу конфигурации.
+Данные могут быть искажены</source>
+        <translation>A file size of %1 bytes does not fit a configuration file.
+The data may be corrupted</translation>
+    </message>
+    <message>
+        <source>[%1/%2] модуль %1: </source>
+        <translation>[%1/%2] module %1: </translation>
+    </message>
+    <message>
+        <source>Конфигурация %1 -&gt; устройство %2</source>
+        <translation>Configuration %1 -&gt; device %2</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>блок передан, ожидание %1 мс</source>
+        <translation>block sent, waiting %1 ms</translation>
+    </message>
+    <message>
+        <source>подтвержден</source>
+        <translation>confirmed</translation>
+    </message>
+    <message>
+        <source>Конфигурация записана в устройство %1</source>
+        <translation>Configuration written to device %1</translation>
+    </message>
+    <message>
+        <source>на запрос блока модуля %1 пришел блок модуля %2</source>
+        <translation>a request for the block of module %1 got the block of module %2</translation>
+    </message>
+    <message>
+        <source>устройство %1: </source>
+        <translation>device %1: </translation>
+    </message>
+    <message>
+        <source>код %1</source>
+        <translation>code %1</translation>
+    </message>
+    <message>
+        <source>шкала </source>
+        <translation>scale </translation>
+    </message>
+    <message>
+        <source>сигнал </source>
+        <translation>signal </translation>
+    </message>
+    <message>
+        <source>зона %1</source>
+        <translation>dead zone %1</translation>
+    </message>
+    <message>
+        <source>датчик </source>
+        <translation>sensor </translation>
+    </message>
+    <message>
+        <source>диапазон %1</source>
+        <translation>range %1</translation>
+    </message>
+    <message>
+        <source> (нет в таблице датчика)</source>
+        <translation> (not in the sensor table)</translation>
+    </message>
+    <message>
+        <source>коды %1 %2</source>
+        <translation>codes %1 %2</translation>
+    </message>
+    <message>
+        <source>Устройство %1, порт %2
+</source>
+        <translation>Device %1, port %2
+</translation>
+    </message>
+    <message>
+        <source>Файл конфигурации %1 (%2 байт)
+</source>
+        <translation>Configuration file %1 (%2 bytes)
+</translation>
+    </message>
+    <message>
+        <source>Единицы измерения (устройство не хранит списка, взят список по умолчанию): </source>
+        <translation>Units (the device keeps no list, the default list is used): </translation>
+    </message>
+    <message>
+        <source>Единицы измерения: </source>
+        <translation>Units: </translation>
+    </message>
+    <message>
+        <source>Модуль %1  %2
+</source>
+        <translation>Module %1  %2
+</translation>
+    </message>
+    <message>
+        <source>  Ошибка: </source>
+        <translation>  Error: </translation>
+    </message>
+    <message>
+        <source>  Блок модуля не загружен
+</source>
+        <translation>  Module block not loaded
+</translation>
+    </message>
+    <message>
+        <source>Вход</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Позиция</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Ед.изм.</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Состояние</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Инд.</source>
+        <translation>Ind.</translation>
+    </message>
+    <message>
+        <source>Шкала</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Уст.</source>
+        <translation>SP type</translation>
+    </message>
+    <message>
+        <source>Уставка 1</source>
+        <translation>Setpoint 1</translation>
+    </message>
+    <message>
+        <source>Уставка 2</source>
+        <translation>Setpoint 2</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Parameters</translation>
+    </message>
+</context>
+<context>
+    <name>database</name>
+    <message>
+        <source>Записано %1 байт из %2</source>
+        <translation>%1 of %2 bytes written</translation>
+    </message>
+    <message>
+        <source>Kонфигурация не задана</source>
+        <translation>No configuration given</translation>
+    </message>
+    <message>
+        <source>Предупреждение</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>
+Данные не переданы</source>
+        <translation>
+No data sent</translation>
+    </message>
+    <message>
+        <source>Передаваемая конфигурация
+не соответствует конфигурации прибора</source>
+        <translation>The configuration to send
+does not match the device&apos;s configuration</translation>
+    </message>
+    <message>
+        <source>Модуль %1: блок параметров не загружен
+Конфигурация не передана</source>
+        <translation>Module %1: parameter block not loaded
+Configuration not sent</translation>
+    </message>
+    <message>
+        <source>Символ «%1» (U+%2) не входит в кодовую таблицу Windows-1251</source>
+        <translation>The character &quot;%1&quot; (U+%2) is not in the Windows-1251 code page</translation>
+    </message>
+    <message>
+        <source>Текст не переводится в кодовую таблицу Windows-1251</source>
+        <translation>The text cannot be put into the Windows-1251 code page</translation>
+    </message>
+    <message>
+        <source>устройство </source>
+        <translation>device </translation>
+    </message>
+    <message>
+        <source> - не определен тип прибора
+Данные не считаны</source>
+        <translation> - device type unknown
+No data read</translation>
+    </message>
+    <message>
+        <source> - не ZELT
+Данные не считаны</source>
+        <translation> - not a ZELT
+No data read</translation>
+    </message>
+    <message>
+        <source> - нет ни одного модуля
+Без модуля номер устройства не изменить</source>
+        <translation> - no module at all
+Without a module the device number cannot be changed</translation>
+    </message>
+    <message>
+        <source>: на запрос блока модуля %1 пришел блок модуля %2
+Номер устройства не изменен</source>
+        <translation>: a request for the block of module %1 got the block of module %2
+The device number is not changed</translation>
+    </message>
+    <message>
+        <source>KORA-3  100001.001  ПО.V3  0x5E1F0A21</source>
+        <translation>KORA-3  100001.001  SW.V3  0x5E1F0A21</translation>
+    </message>
+    <message>
+        <source>LUMA-3  100002.001  ПО.V2  0x6C2B1B32</source>
+        <translation>LUMA-3  100002.001  SW.V2  0x6C2B1B32</translation>
+    </message>
+    <message>
+        <source>FENO-3  100003.001  ПО.V3  0x7D3C2C43</source>
+        <translation>FENO-3  100003.001  SW.V3  0x7D3C2C43</translation>
+    </message>
+    <message>
+        <source>PIRA-3  100002.002  ПО.V3  0x8E4D3D54</source>
+        <translation>PIRA-3  100002.002  SW.V3  0x8E4D3D54</translation>
+    </message>
+    <message>
+        <source>кПа</source>
+        <translation>kPa</translation>
+    </message>
+    <message>
+        <source>кгС/см2</source>
+        <translation>kgf/cm2</translation>
+    </message>
+    <message>
+        <source>атм</source>
+        <translation>atm</translation>
+    </message>
+    <message>
+        <source>бар</source>
+        <translation>bar</translation>
+    </message>
+    <message>
+        <source>мА</source>
+        <translation>mA</translation>
+    </message>
+    <message>
+        <source>мВ</source>
+        <translation>mV</translation>
+    </message>
+    <message>
+        <source>В</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source> - не определен тип прибора</source>
+        <translation> - device type unknown</translation>
+    </message>
+    <message>
+        <source> - не ZELT</source>
+        <translation> - not a ZELT</translation>
+    </message>
+    <message>
+        <source>ХК(L)</source>
+        <translation>XK(L)</translation>
+    </message>
+    <message>
+        <source>ЖК(J)</source>
+        <translation>JK(J)</translation>
+    </message>
+    <message>
+        <source>ПП(S)</source>
+        <translation>PP(S)</translation>
+    </message>
+    <message>
+        <source>ПП(R)</source>
+        <translation>PP(R)</translation>
+    </message>
+    <message>
+        <source>100П</source>
+        <translation>100P</translation>
+    </message>
+    <message>
+        <source>50П</source>
+        <translation>50P</translation>
+    </message>
+    <message>
+        <source>линейная</source>
+        <translation>linear</translation>
+    </message>
+    <message>
+        <source>корневая</source>
+        <translation>root</translation>
+    </message>
+    <message>
+        <source>20-100 кПа</source>
+        <translation>20-100 kPa</translation>
+    </message>
+    <message>
+        <source>0,2-1 кгс/см2</source>
+        <translation>0.2-1 kgf/cm2</translation>
+    </message>
+    <message>
+        <source>0,2-1 атм</source>
+        <translation>0.2-1 atm</translation>
+    </message>
+    <message>
+        <source>0,2-1 бар</source>
+        <translation>0.2-1 bar</translation>
+    </message>
+    <message>
+        <source>0,0-100кПа</source>
+        <translation>0.0-100 kPa</translation>
+    </message>
+    <message>
+        <source>4 - 20 мА</source>
+        <translation>4 - 20 mA</translation>
+    </message>
+    <message>
+        <source>0 - 20 мА</source>
+        <translation>0 - 20 mA</translation>
+    </message>
+    <message>
+        <source>0 - 5 мА</source>
+        <translation>0 - 5 mA</translation>
+    </message>
+    <message>
+        <source>0 - 100 мВ</source>
+        <translation>0 - 100 mV</translation>
+    </message>
+    <message>
+        <source>0 - 1 В</source>
+        <translation>0 - 1 V</translation>
+    </message>
+    <message>
+        <source>Блок %1 не содержит номера модуля (%2)</source>
+        <translation>Block %1 holds no module number (%2)</translation>
+    </message>
+    <message>
+        <source>min шкалы</source>
+        <translation>scale min</translation>
+    </message>
+    <message>
+        <source>max шкалы</source>
+        <translation>scale max</translation>
+    </message>
+    <message>
+        <source>уставка 1</source>
+        <translation>setpoint 1</translation>
+    </message>
+    <message>
+        <source>уставка 2</source>
+        <translation>setpoint 2</translation>
+    </message>
+    <message>
+        <source>Модуль %1, вход %2: поле «%3» не является числом: «%4»</source>
+        <translation>Module %1, input %2: the field &quot;%3&quot; is not a number: &quot;%4&quot;</translation>
+    </message>
+    <message>
+        <source>град.C</source>
+        <translation>deg.C</translation>
+    </message>
+    <message>
+        <source>град</source>
+        <translation>deg</translation>
+    </message>
+    <message>
+        <source>и</source>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source>п</source>
+        <translation>f</translation>
+    </message>
+    <message>
+        <source>о</source>
+        <translation>b</translation>
+    </message>
+    <message>
+        <source>к</source>
+        <translation>c</translation>
+    </message>
+    <message>
+        <source>норма</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>Модуль</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>Тип </source>
+        <translation>Type </translation>
+    </message>
+    <message>
+        <source>Модуль %1</source>
+        <translation>Module %1</translation>
+    </message>
+    <message>
+        <source>отсутствует</source>
+        <translation>absent</translation>
+    </message>
+    <message>
+        <source>Тип %1</source>
+        <translation>Type %1</translation>
+    </message>
+    <message>
+        <source> Ошибка ввода </source>
+        <translation> Input error </translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>dialogs</name>
+    <message>
+        <source>Настройка СОМ-порта</source>
+        <translation>COM port setup</translation>
+    </message>
+    <message>
+        <source>СОМ-порт</source>
+        <translation>COM port</translation>
+    </message>
+    <message>
+        <source>Скорость(бит/с):</source>
+        <translation>Speed (bit/s):</translation>
+    </message>
+    <message>
+        <source>Четность:</source>
+        <translation>Parity:</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>нечет</source>
+        <translation>odd</translation>
+    </message>
+    <message>
+        <source>чет</source>
+        <translation>even</translation>
+    </message>
+    <message>
+        <source>Стоповые биты:</source>
+        <translation>Stop bits:</translation>
+    </message>
+    <message>
+        <source>Настройка обмена</source>
+        <translation>Exchange setup</translation>
+    </message>
+    <message>
+        <source>Настройка параметров обмена</source>
+        <translation>Exchange settings</translation>
+    </message>
+    <message>
+        <source>Задержка после переключ
+на передачу</source>
+        <translation>Delay after switching
+to transmit</translation>
+    </message>
+    <message>
+        <source>Повторы на 1 этапе</source>
+        <translation>Retries, stage 1</translation>
+    </message>
+    <message>
+        <source>Повторы на 2-м этапе</source>
+        <translation>Retries, stage 2</translation>
+    </message>
+    <message>
+        <source>Интервал работы таймера цикла (мс)</source>
+        <translation>Polling timer interval (ms)</translation>
+    </message>
+    <message>
+        <source>Введите пароль и нажмите  &lt;ENTER&gt;</source>
+        <translation>Password, then  &lt;ENTER&gt;</translation>
+    </message>
+    <message>
+        <source>Введите пароль и нажмите &lt;Enter&gt;</source>
+        <translation>Enter the password and press &lt;Enter&gt;</translation>
+    </message>
+    <message>
+        <source>Внимание! Замена пароля!</source>
+        <translation>Attention! Password change!</translation>
+    </message>
+    <message>
+        <source>Пароль - цифровой</source>
+        <translation>The password is a number</translation>
+    </message>
+    <message>
+        <source>Будьте внимательнее при вводе</source>
+        <translation>Please type more carefully</translation>
+    </message>
+    <message>
+        <source>Пароль не заменен</source>
+        <translation>Password not changed</translation>
+    </message>
+    <message>
+        <source>Введите число не более 65535</source>
+        <translation>Enter a number up to 65535</translation>
+    </message>
+    <message>
+        <source>Файл не удается создать</source>
+        <translation>The file cannot be created</translation>
+    </message>
+    <message>
+        <source>Пароль заменен!</source>
+        <translation>Password changed!</translation>
+    </message>
+    <message>
+        <source>калибровка закончена</source>
+        <translation>calibration finished</translation>
+    </message>
+    <message>
+        <source>Подтверждение</source>
+        <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>град.C</source>
+        <translation>deg.C</translation>
+    </message>
+    <message>
+        <source>Внимание! Сейчас будет произведена калибровка
+начала шкалы измерения 
+Убедитесь, подан ли на вход сигнал,
+соответствующий началу шкалы?</source>
+        <translation>Attention! The start of the measuring scale
+is about to be calibrated 
+Is the input fed with the signal
+of the start of the scale?</translation>
+    </message>
+    <message>
+        <source>Внимание! Сейчас будет произведена калибровка
+конца шкалы измерения 
+Убедитесь, подан ли на вход сигнал,
+соответствующий концу шкалы?</source>
+        <translation>Attention! The end of the measuring scale
+is about to be calibrated 
+Is the input fed with the signal
+of the end of the scale?</translation>
+    </message>
+    <message>
+        <source>Подтвердите готовность к калибровке шкалы</source>
+        <translation>Confirm you are ready to calibrate the scale</translation>
+    </message>
+    <message>
+        <source>Калибровка аналоговых входов ZELT</source>
+        <translation>ZELT analog input calibration</translation>
+    </message>
+    <message>
+        <source>Пуск и остановка таймера</source>
+        <translation>Start and stop the timer</translation>
+    </message>
+    <message>
+        <source>запущен таймер</source>
+        <translation>timer running</translation>
+    </message>
+    <message>
+        <source>Модуль</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>Калибровка</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Вход %1</source>
+        <translation>Input %1</translation>
+    </message>
+    <message>
+        <source>Тхс</source>
+        <translation>Tcj</translation>
+    </message>
+    <message>
+        <source>режим калибровки входа</source>
+        <translation>input calibration mode</translation>
+    </message>
+    <message>
+        <source>Программирование ZELT</source>
+        <translation>ZELT programming</translation>
+    </message>
+    <message>
+        <source>ошибка</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>    №     входа</source>
+        <translation>   No.</translation>
+    </message>
+    <message>
+        <source>технолог. позиция</source>
+        <translation>process tag</translation>
+    </message>
+    <message>
+        <source>входной сигнал</source>
+        <translation>input signal</translation>
+    </message>
+    <message>
+        <source>шкала</source>
+        <translation>scale</translation>
+    </message>
+    <message>
+        <source>размерн.</source>
+        <translation>unit</translation>
+    </message>
+    <message>
+        <source>  min шкалы</source>
+        <translation>  scale min</translation>
+    </message>
+    <message>
+        <source>max шкалы</source>
+        <translation>scale max</translation>
+    </message>
+    <message>
+        <source>  тип уставки</source>
+        <translation>  SP type</translation>
+    </message>
+    <message>
+        <source>уставка 1</source>
+        <translation>setpoint 1</translation>
+    </message>
+    <message>
+        <source>уставка 2</source>
+        <translation>setpoint 2</translation>
+    </message>
+    <message>
+        <source>    зона нечувст.,%.</source>
+        <translation>    dead zone, %</translation>
+    </message>
+    <message>
+        <source>ввод текстового реквизита выхода</source>
+        <translation>enter the text tag of the input</translation>
+    </message>
+    <message>
+        <source>Ошибка программирования </source>
+        <translation>Programming error </translation>
+    </message>
+    <message>
+        <source>Закончить?</source>
+        <translation>Finish?</translation>
+    </message>
+    <message>
+        <source>Подтвердите окончание программирования</source>
+        <translation>Confirm the end of programming</translation>
+    </message>
+    <message>
+        <source>База  была изменена. Передать в прибор?</source>
+        <translation>The data were changed. Send them to the device?</translation>
+    </message>
+    <message>
+        <source>Подтвердите передачу базы данных</source>
+        <translation>Confirm sending the data</translation>
+    </message>
+    <message>
+        <source> Ошибка ввода шкал </source>
+        <translation> Scale input error </translation>
+    </message>
+    <message>
+        <source> Несоответствие уставки 1 диапазону шкал</source>
+        <translation> Setpoint 1 outside the scale</translation>
+    </message>
+    <message>
+        <source> Несоответствие уставки 2 диапазону шкал</source>
+        <translation> Setpoint 2 outside the scale</translation>
+    </message>
+    <message>
+        <source> Несоответствие типа уставки введенным значениям уставок</source>
+        <translation> Setpoint type does not fit the setpoints entered</translation>
+    </message>
+    <message>
+        <source>Данные переданы. Запросить подтверждение?</source>
+        <translation>Data sent. Ask for a confirmation?</translation>
+    </message>
+    <message>
+        <source>Подтвердите необходимость запроса</source>
+        <translation>Confirm the request</translation>
+    </message>
+    <message>
+        <source>Тип %1</source>
+        <translation>Type %1</translation>
+    </message>
+</context>
+<context>
+    <name>link</name>
+    <message>
+        <source>COM-порт отключен. Проверьте оборудование, перезапустите программу.</source>
+        <translation>The COM port is disconnected. Check the hardware and restart the program.</translation>
+    </message>
+    <message>
+        <source>нет доступа к порту: добавьте пользователя в группу dialout и войдите заново</source>
+        <translation>no access to the port: add the user to the group dialout and log in again</translation>
+    </message>
+    <message>
+        <source>Предупреждение</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>устройство </source>
+        <translation>device </translation>
+    </message>
+    <message>
+        <source> Идет запись базы данных. Ждите.</source>
+        <translation> Writing the data. Please wait.</translation>
+    </message>
+    <message>
+        <source> ошибка приема данных </source>
+        <translation> receive error </translation>
+    </message>
+    <message>
+        <source> тайм-аут приема данных</source>
+        <translation> receive time-out</translation>
+    </message>
+    <message>
+        <source> не отвечает на запрос</source>
+        <translation> does not answer</translation>
+    </message>
+    <message>
+        <source> ошибка контрольной суммы</source>
+        <translation> checksum error</translation>
+    </message>
+    <message>
+        <source> невозможно открыть последовательный порт </source>
+        <translation> the serial port cannot be opened </translation>
+    </message>
+    <message>
+        <source>вероятно, порт не настроен</source>
+        <translation>the port is probably not set up</translation>
+    </message>
+    <message>
+        <source>сбой настройки порта при выключении прибора</source>
+        <translation>port setup failed while the device was off</translation>
+    </message>
+    <message>
+        <source>ошибка настройки порта</source>
+        <translation>port setup error</translation>
+    </message>
+    <message>
+        <source>Не выбран COM-порт.</source>
+        <translation>No COM port chosen.</translation>
+    </message>
+    <message>
+        <source> ошибка порта: </source>
+        <translation> port error: </translation>
+    </message>
+    <message>
+        <source> ошибка обмена </source>
+        <translation> exchange error </translation>
+    </message>
+    <message>
+        <source>Подтверждение</source>
+        <translation>Confirmation</translation>
+    </message>
+</context>
+<context>
+    <name>mainwindow</name>
+    <message>
+        <source>нет имитатора линии %1</source>
+        <translation>no line simulator %1</translation>
+    </message>
+    <message>
+        <source>нет описания демо-линии %1</source>
+        <translation>no demo line description %1</translation>
+    </message>
+    <message>
+        <source>имитатор линии не запускается: %1</source>
+        <translation>the line simulator does not start: %1</translation>
+    </message>
+    <message>
+        <source>имитатор линии не сообщил свой порт (код %1)</source>
+        <translation>the line simulator gave no port (code %1)</translation>
+    </message>
+    <message>
+        <source>имитатор линии не сообщил свой порт</source>
+        <translation>the line simulator gave no port</translation>
+    </message>
+    <message>
+        <source>Работа закончена</source>
+        <translation>Work finished</translation>
+    </message>
+    <message>
+        <source>Подтверждение</source>
+        <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>Сервисная программа ZELT-3
+Версия %1
+
+Qt %2</source>
+        <translation>ZELT-3 service program
+Version %1
+
+Qt %2</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Файлы типа .zelt (*.zelt);;Все файлы (*)</source>
+        <translation>Files of type .zelt (*.zelt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Режим работы с файлом </source>
+        <translation>Working with file </translation>
+    </message>
+    <message>
+        <source>Создание файла конфигурации</source>
+        <translation>Create a configuration file</translation>
+    </message>
+    <message>
+        <source>Неверно задано имя файла</source>
+        <translation>Wrong file name</translation>
+    </message>
+    <message>
+        <source>задание имени файла</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>Файл с таким именем существует.
+Создать его заново?</source>
+        <translation>A file of this name exists.
+Create it anew?</translation>
+    </message>
+    <message>
+        <source>Создание файла</source>
+        <translation>Creating a file</translation>
+    </message>
+    <message>
+        <source>Файл конфигурации не удается создать</source>
+        <translation>The configuration file cannot be created</translation>
+    </message>
+    <message>
+        <source>Создан файл конфигурации </source>
+        <translation>Configuration file created </translation>
+    </message>
+    <message>
+        <source>Открытие файла конфигурации</source>
+        <translation>Open a configuration file</translation>
+    </message>
+    <message>
+        <source>Файл не удается открыть</source>
+        <translation>The file cannot be opened</translation>
+    </message>
+    <message>
+        <source>Открытие файла</source>
+        <translation>Opening a file</translation>
+    </message>
+    <message>
+        <source>Размер файла %1 байт не соответствует файлу конфигурации.
+Данные могут быть искажены</source>
+        <translation>A file size of %1 bytes does not fit a configuration file.
+The data may be corrupted</translation>
+    </message>
+    <message>
+        <source>Файл не является файлом конфигурации</source>
+        <translation>The file is not a configuration file</translation>
+    </message>
+    <message>
+        <source>Cохранение данных в файл</source>
+        <translation>Saving data to a file</translation>
+    </message>
+    <message>
+        <source>Файл с таким именем существует.
+Заменить?</source>
+        <translation>A file of this name exists.
+Replace it?</translation>
+    </message>
+    <message>
+        <source>Сохранение файла</source>
+        <translation>Saving a file</translation>
+    </message>
+    <message>
+        <source>Файл  не удается создать</source>
+        <translation>The file cannot be created</translation>
+    </message>
+    <message>
+        <source>Сервисная программа ZELT-3</source>
+        <translation>ZELT-3 service program</translation>
+    </message>
+    <message>
+        <source>Устр. №</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Изм. № устр.</source>
+        <translation>New number</translation>
+    </message>
+    <message>
+        <source>    Редактирование   </source>
+        <translation>    Editing   </translation>
+    </message>
+    <message>
+        <source>списка размерностей аналоговых сигналов</source>
+        <translation>the unit list of the analog signals</translation>
+    </message>
+    <message>
+        <source>Применить</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Пуск и остановка таймера</source>
+        <translation>Start and stop the timer</translation>
+    </message>
+    <message>
+        <source>запущен таймер</source>
+        <translation>timer running</translation>
+    </message>
+    <message>
+        <source>Режим работы с файлом</source>
+        <translation>Working with a file</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Открыть файл конфигурации</source>
+        <translation>Open a configuration file</translation>
+    </message>
+    <message>
+        <source>Сохранить как ...</source>
+        <translation>Save as ...</translation>
+    </message>
+    <message>
+        <source>Сохранить схему</source>
+        <translation>Save the configuration</translation>
+    </message>
+    <message>
+        <source>Порт</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Ввод с СОМ-порта</source>
+        <translation>Read from COM port</translation>
+    </message>
+    <message>
+        <source>Вывод на СОМ-порт</source>
+        <translation>Write to COM port</translation>
+    </message>
+    <message>
+        <source>Настройка СОМ порта</source>
+        <translation>COM port setup</translation>
+    </message>
+    <message>
+        <source>Пароль</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Замена пароля</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>Файл            </source>
+        <translation>File            </translation>
+    </message>
+    <message>
+        <source>Порт   </source>
+        <translation>Port   </translation>
+    </message>
+    <message>
+        <source>         Пароль</source>
+        <translation>         Password</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Модуль</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>отсутствует</source>
+        <translation>absent</translation>
+    </message>
+    <message>
+        <source>Вход %1</source>
+        <translation>Input %1</translation>
+    </message>
+    <message>
+        <source>Введенный пароль неверен</source>
+        <translation>The password entered is wrong</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Ваш уровень доступа не позволяет
+менять пароль</source>
+        <translation>Your access level does not allow
+changing the password</translation>
+    </message>
+    <message>
+        <source>Будете менять пароль?</source>
+        <translation>Change the password?</translation>
+    </message>
+    <message>
+        <source>Подтвердите замену пароля</source>
+        <translation>Confirm the password change</translation>
+    </message>
+    <message>
+        <source>Ошибочные данные </source>
+        <translation>Wrong data </translation>
+    </message>
+    <message>
+        <source>
+Данные не считаны</source>
+        <translation>
+No data read</translation>
+    </message>
+    <message>
+        <source>База по модулю %1 была изменена.Сохранить?</source>
+        <translation>The data of module %1 were changed. Save them?</translation>
+    </message>
+    <message>
+        <source>Подтвердите сохранение базы данных</source>
+        <translation>Confirm saving the data</translation>
+    </message>
+    <message>
+        <source>меняем № устройства!</source>
+        <translation>changing the device number!</translation>
+    </message>
+    <message>
+        <source>Ошибочно введена размерность</source>
+        <translation>Wrong unit name</translation>
+    </message>
+    <message>
+        <source>Ваш уровень доступа не позволяет
+редактировать список размерностей</source>
+        <translation>Your access level does not allow
+editing the unit list</translation>
+    </message>
+    <message>
+        <source>Данные переданы. Запросить подтверждение?</source>
+        <translation>Data sent. Ask for a confirmation?</translation>
+    </message>
+    <message>
+        <source>Подтвердите необходимость запроса</source>
+        <translation>Confirm the request</translation>
+    </message>
+    <message>
+        <source>программирование закончено с ошибкой</source>
+        <translation>programming finished with an error</translation>
+    </message>
+    <message>
+        <source>программирование закончено</source>
+        <translation>programming finished</translation>
+    </message>
+</context>
+<context>
+    <name>zelt::dialogs::QtMessenger</name>
+    <message>
+        <source>Повтор</source>
+        <translation>Retry</translation>
+    </message>
+</context>
+</TS>
