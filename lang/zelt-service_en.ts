@@ -1208,6 +1208,38 @@ editing the unit list</translation>
         <source>программирование закончено</source>
         <translation>programming finished</translation>
     </message>
+    <message>
+        <source>порт %1, %2 бит/с, 8%3%4</source>
+        <translation>port %1, %2 bit/s, 8%3%4</translation>
+    </message>
+    <message>
+        <source>доступ: полный</source>
+        <translation>access: full</translation>
+    </message>
+    <message>
+        <source>доступ: просмотр</source>
+        <translation>access: view</translation>
+    </message>
+    <message>
+        <source>устройство %1</source>
+        <translation>device %1</translation>
+    </message>
+    <message>
+        <source>прочитано в %1</source>
+        <translation>read at %1</translation>
+    </message>
+    <message>
+        <source>обмен с устройством %1...</source>
+        <translation>talking to device %1...</translation>
+    </message>
+    <message>
+        <source>порт не выбран</source>
+        <translation>no port chosen</translation>
+    </message>
+    <message>
+        <source>не прочитано</source>
+        <translation>not read</translation>
+    </message>
 </context>
 <context>
     <name>zelt::dialogs::QtMessenger</name>

@@ -39,6 +39,13 @@ QLabel *field(QStatusBar *bar, const QString &name, const QStringList &longest)
     return l;
 }
 
+// The port line with the longest settings, the name left open.
+QString portFormat()
+{
+    return QCoreApplication::translate("mainwindow", "порт %1, %2 бит/с, 8%3%4")
+        .arg(QStringLiteral("%1"), QStringLiteral("115200"), QStringLiteral("N"), QStringLiteral("2"));
+}
+
 QString levelText(int dostup)
 {
     return dostup == 1 ? QCoreApplication::translate("mainwindow", "доступ: полный") : QCoreApplication::translate("mainwindow", "доступ: просмотр");
@@ -76,11 +83,11 @@ StatusLine::StatusLine(QStatusBar *bar, const link::TComPortClass &port, const d
     bar->addWidget(exchange_);
     exchange_->hide();
     portLabel_ = field(bar, QStringLiteral("StatusPort"),
-                       {QCoreApplication::translate("mainwindow", "порт не выбран"), QStringLiteral("порт ttyUSB0, 115200 бит/с, 8N2")});
+                       {QCoreApplication::translate("mainwindow", "порт не выбран"), portFormat().arg(QStringLiteral("ttyUSB0"))});
     // Room for the longest name that is shown uncut.
     portLabel_->setMinimumWidth(
         std::max(portLabel_->minimumWidth(),
-                 portLabel_->fontMetrics().horizontalAdvance(QStringLiteral("порт , 115200 бит/с, 8N2")) +
+                 portLabel_->fontMetrics().horizontalAdvance(portFormat().arg(QString())) +
                      kMaxPortNameWidth + 4));
     level_ = field(bar, QStringLiteral("StatusLevel"), {levelText(0), levelText(1)});
     device_ = field(bar, QStringLiteral("StatusDevice"), {deviceText(30)});
