@@ -84,6 +84,7 @@ public:
         sent += n;
         return real.write(d, n, e);
     }
+    bool drain(QString *e) override { return real.drain(e); }
     int read(std::uint8_t *b, int n, QString *e) override
     {
         const int got = real.read(b, n, e);

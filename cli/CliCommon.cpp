@@ -1,6 +1,7 @@
 #include "CliCommon.h"
 
 #include "Comportclass.h"
+#include "TerminalText.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -167,13 +168,13 @@ PortOptions portOptions(const QCommandLineParser &parser)
 
 void out(const QString &line)
 {
-    std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+    std::fprintf(stdout, "%s\n", escapeControlsKeepLines(line).toLocal8Bit().constData());
     std::fflush(stdout);
 }
 
 void err(const QString &line)
 {
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", escapeControlsKeepLines(line).toLocal8Bit().constData());
     std::fflush(stderr);
 }
 

@@ -75,7 +75,8 @@ void addPortOptions(QCommandLineParser &parser);
 // Reads and checks the port options (UsageError for a bad one; --port is required).
 PortOptions portOptions(const QCommandLineParser &parser);
 
-// Prints to stdout (UTF-8 or the locale's encoding).
+// Prints to stdout / stderr (UTF-8 or the locale's encoding); control characters other than
+// line breaks are shown escaped.
 void out(const QString &line);
 void err(const QString &line);
 

@@ -21,8 +21,9 @@ QString moduleName(int type)
     return s.isEmpty() ? QCoreApplication::translate("cli", "тип %1").arg(type) : s.section(u' ', 0, 0);
 }
 
-// Kind and modules of an identify answer, as one line of the list.
-QString describe(int number, const link::ReplyBuffer &reply)
+// Kind and modules of an identify answer, as one line of the list. *understood is false for
+// an answer of neither known form (the kind stays undetermined).
+QString describe(int number, const link::ReplyBuffer &reply, bool *understood)
 {
     db::TProgZELTClass zelt;
     zelt.DecodeReply(0x11, reply.data(), static_cast<qsizetype>(reply.size()));
@@ -40,6 +41,7 @@ QString describe(int number, const link::ReplyBuffer &reply)
     } else {
         kind = QCoreApplication::translate("cli", "не определен тип прибора");
     }
+    *understood = zelt.GetTipPribor() != -1;
     QString line = QStringLiteral("%1  %2").arg(number, 2).arg(kind);
     if (!modules.isEmpty())
         line += QStringLiteral("  ") + modules;
@@ -98,8 +100,16 @@ int run(const QStringList &args)
             troubled = true;
             continue;
         }
-        out(describe(n, reply));
+        bool understood = false;
+        out(describe(n, reply, &understood));
         ++found;
+        if (!understood) {
+            session.messenger().warning(
+                QStringLiteral("устройство %1 - не определен тип прибора (ответ на опрос с %2 байтами данных)")
+                    .arg(n)
+                    .arg(reply[2]));
+            troubled = true;
+        }
     }
     port.ClosePort();
     if (found == 0) {

@@ -3,6 +3,7 @@
 #include "DisplayTexts.h"
 #include "ItemList.h"
 #include "NumberText.h"
+#include "TerminalText.h"
 #include "TextLabel.h"
 
 #include <QJsonArray>
@@ -80,8 +81,12 @@ QString scaleText(const DeviceReport::Input &in)
 }
 
 // Rows of cells printed as columns separated by two blanks; the last column is not padded.
-QString layoutTable(const std::vector<QStringList> &rows, const QString &indent)
+// Cells carry texts of the device or the file: their control characters are shown escaped.
+QString layoutTable(std::vector<QStringList> rows, const QString &indent)
 {
+    for (QStringList &row : rows)
+        for (QString &cell : row)
+            cell = escapeControls(cell);
     std::vector<qsizetype> widths;
     for (const QStringList &row : rows) {
         widths.resize(std::max<size_t>(widths.size(), size_t(row.size())), 0);
@@ -185,21 +190,21 @@ QString DeviceReport::toText() const
 {
     QString out;
     if (device > 0)
-        out += QCoreApplication::translate("cli", "Устройство %1, порт %2\n").arg(device).arg(port);
+        out += QCoreApplication::translate("cli", "Устройство %1, порт %2\n").arg(device).arg(escapeControls(port));
     else
-        out += QCoreApplication::translate("cli", "Файл конфигурации %1 (%2 байт)\n").arg(file).arg(fileSize);
+        out += QCoreApplication::translate("cli", "Файл конфигурации %1 (%2 байт)\n").arg(escapeControls(file)).arg(fileSize);
 
     QStringList names;
     for (const QString &n : units)
-        names << (n.isEmpty() ? QStringLiteral("-") : n);
+        names << (n.isEmpty() ? QStringLiteral("-") : escapeControls(n));
     out += defaultUnits ? QCoreApplication::translate("cli", "Единицы измерения (устройство не хранит списка, взят список по умолчанию): ")
                         : QCoreApplication::translate("cli", "Единицы измерения: ");
     out += names.join(QStringLiteral(", ")) + u'\n';
 
     for (const Module &mod : modules) {
-        out += u'\n' + QCoreApplication::translate("cli", "Модуль %1  %2\n").arg(mod.slot).arg(mod.typeText);
+        out += u'\n' + QCoreApplication::translate("cli", "Модуль %1  %2\n").arg(mod.slot).arg(escapeControls(mod.typeText));
         if (!mod.blockError.isEmpty())
-            out += QCoreApplication::translate("cli", "  Ошибка: ") + mod.blockError + u'\n';
+            out += QCoreApplication::translate("cli", "  Ошибка: ") + escapeControls(mod.blockError) + u'\n';
         if (mod.type == 0 && !mod.blockLoaded)
             continue;
         if (!mod.blockLoaded && mod.blockError.isEmpty())

@@ -400,7 +400,7 @@ bool TProgZELTClass::DecodeReply(int func, const quint8 *reply, qsizetype size)
         }
         return false;
     case 0x44: {
-        if (TipPribor != IdentifiedZelt || size < 3 + BlokSize)
+        if (TipPribor != IdentifiedZelt || count != BlokSize || size < 3 + BlokSize)
             return false;
         const int n = reply[3];
         if (n < 1 || n > ModuleCount)

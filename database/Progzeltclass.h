@@ -179,8 +179,8 @@ public:
     // ---- replies (frame with header; the decoders never read past size) ----------------
     // 0x11: byte count 8 = module types and TipPribor 300; byte count 3 = foreign device
     //       code into TipPribor; anything else changes nothing.
-    // 0x44: module block, only after a ZELT identify and for module numbers 1..8; a frame
-    //       too short for the whole block changes nothing.
+    // 0x44: module block, only after a ZELT identify and for module numbers 1..8; a reply
+    //       whose byte count is not 230, or a frame too short for the block, changes nothing.
     // 0x47: the 435-byte assembled value buffer; bytes past size read as 0.
     // Returns true when the reply changed the database.
     bool DecodeReply(int func, const quint8 *reply, qsizetype size);

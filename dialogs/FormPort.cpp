@@ -117,6 +117,10 @@ void TFormPort::OKClick()
         done(kResultYes); // even parity with two stop bits: refused, nothing stored
         return;
     }
+    if (TypedPortFails()) {
+        done(kResultYes); // refused the same way: the program goes on, nothing stored
+        return;
+    }
     skorSel_ = Skor->currentIndex();
     paritSel_ = Parit->currentIndex();
     stBitSel_ = StBit->currentIndex();
@@ -133,6 +137,22 @@ void TFormPort::Button1Click()
     ctx_.port->SetPovt1(nastr_->CBoxPovt1->currentText().toInt());
     ctx_.port->SetPovt2(nastr_->CBoxPovt2->currentText().toInt());
     ctx_.port->SetTxDelay(nastr_->Edit1->text().toInt());
+}
+
+bool TFormPort::TypedPortFails()
+{
+    const QString name = CBoxPort->currentText().trimmed();
+    // A listed port is opened after the dialog; if it fails, the port is taken as gone.
+    if (name.isEmpty() || CBoxPort->findText(name) >= 0)
+        return false;
+    link::TPortSettings s;
+    s.Baud = Skor->currentText();
+    s.Parity = Parit->currentIndex() == 1 ? QStringLiteral("O") : Parit->currentIndex() == 2 ? QStringLiteral("E")
+                                                                                            : QStringLiteral("N");
+    s.StopBits = StBit->currentIndex() == 0 ? QStringLiteral("1") : QStringLiteral("2");
+    s.PortName = name;
+    QString reason;
+    return !ctx_.port->CanOpen(s, &reason);
 }
 
 QString TFormPort::ParityLetter() const

@@ -32,8 +32,11 @@ public:
     // Run by the opener right before the dialog is shown: selections back to the last
     // confirmed ones, the port closed while the dialog is open, the port list refreshed.
     void FormShow();
-    // "OK": even parity with two stop bits is refused with result 6.
+    // "OK": even parity with two stop bits is refused with result 6, and so is a typed port
+    // name (not one of the list) that cannot be opened with the chosen format.
     void OKClick();
+    // True when the port name was typed and that port does not open.
+    bool TypedPortFails();
     // "Настройка обмена": the exchange settings, applied at once when confirmed.
     void Button1Click();
 

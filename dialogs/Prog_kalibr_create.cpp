@@ -40,6 +40,7 @@ constexpr int XMax = 450, WMax = 46;
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, QRect geometry)
 {
     auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText); // tags, values and units of the device
     l->setObjectName(name);
     l->setGeometry(geometry);
     return l;

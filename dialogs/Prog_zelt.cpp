@@ -101,6 +101,7 @@ void TFormPROG::createHeader()
 {
     const auto label = [this](const char *name, const QString &text, QRect place) {
         auto *l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText); // the module's type line comes from the device
         l->setObjectName(QLatin1String(name));
         l->setGeometry(place);
         return l;

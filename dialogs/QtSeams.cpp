@@ -37,14 +37,63 @@ MsgAnswer fromButton(int b)
     }
 }
 
+// Swallows the user's clicks and keys while held events are let through.
+class InputDropper final : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// While a command waits on the line, the window system holds the user's input, and X11
+// counts the close box among it. A box shown at the end of the command blocks the main
+// window, and a close that reaches a blocked window is dropped: the close box would be lost.
+// So what is held is let through first, while no box blocks anything; the close reaches
+// the window (which closes once the command is over), and the clicks and keys are dropped,
+// as the box would have dropped them.
+void deliverHeldCloseRequests()
+{
+    if (!QCoreApplication::instance())
+        return;
+    InputDropper dropper;
+    QCoreApplication::instance()->installEventFilter(&dropper);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(&dropper);
+}
+
 } // namespace
 
 MsgAnswer QtMessenger::show(const link::Message &m)
 {
+    deliverHeldCloseRequests();
     // Task-modal: no owner window, modal over all of the program's windows.
     QMessageBox box;
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(m.caption);
+    // Messages quote texts of a device or a file (a field's text, a file name): never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(m.text);
     switch (m.icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;

@@ -19,8 +19,11 @@ db::Rgb fromQColor(const QColor &c)
 
 LabelView::LabelView(QLabel *label) : label_(label)
 {
-    if (label_)
+    if (label_) {
         label_->setAutoFillBackground(true);
+        // Captions carry tags, values and unit names from a device or a file: never markup.
+        label_->setTextFormat(Qt::PlainText);
+    }
 }
 
 QString LabelView::caption() const

@@ -70,6 +70,22 @@ bool isAllowed(std::uint8_t func)
     return std::find(kAllowedFunctions.begin(), kAllowedFunctions.end(), func) != kAllowedFunctions.end();
 }
 
+// The byte count of the data that a request asks for, where the request fixes it: a module
+// block is 230 bytes, the unit list 97, a value read 9 bytes per channel. -1: the reply's own
+// byte count is all there is to go by.
+int askedByteCount(std::uint8_t func, std::span<const std::uint8_t> payload)
+{
+    if (func == 0x47 && payload.size() == 2)
+        return 9 * payload[1];
+    if (func == 0x44 && payload.size() == 1) {
+        if (payload[0] >= 1 && payload[0] <= 8)
+            return 230;
+        if (payload[0] == 0x23)
+            return 97;
+    }
+    return -1;
+}
+
 } // namespace
 
 TComPortClass::TComPortClass(ISerialLine &line, IClock &clock, IMessenger &messenger)
@@ -139,6 +155,18 @@ int TComPortClass::OpenPort()
         return -1;
     }
     return line_.isOpen() ? 0 : -1;
+}
+
+bool TComPortClass::CanOpen(const TPortSettings &s, QString *reason)
+{
+    const auto settings = ParseSettings(s);
+    if (!settings)
+        return false;
+    line_.close();
+    if (!line_.open(*settings, reason))
+        return false;
+    line_.close();
+    return true;
 }
 
 void TComPortClass::ClosePort()
@@ -215,7 +243,13 @@ int TComPortClass::Exchange(int devIndex, std::uint8_t func, std::span<const std
     QString reason;
     if (!line_.purge(&reason))
         PortLost(reason);
-    return SendReceive(func, frame.data(), reply);
+    const int status = SendReceive(func, frame.data(), reply);
+    // A reply that is whole and sound but shorter or longer than what was asked for is not
+    // the data asked for: decoded, its missing bytes would show as values.
+    const int asked = askedByteCount(func, payload);
+    if (status == Status::Ok && asked >= 0 && reply[2] != asked)
+        return Status::BadReply;
+    return status;
 }
 
 int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, ReplyBuffer &reply)
@@ -229,7 +263,9 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
         bool bodyFailure = false;
         receivedLength_ = 0;
         WaitMs(TxDelay);
-        if (!line_.write(frame, FrameLength, &reason)) {
+        // The frame has left the port before anything else happens on the line: the purge of
+        // the next transaction or a close would cut a frame still in the driver.
+        if (!line_.write(frame, FrameLength, &reason) || !line_.drain(&reason)) {
             lastPortError_ = reason;
             return Status::PortIoError;
         }

@@ -23,7 +23,8 @@ using ReplyBuffer = std::array<std::uint8_t, kReplyBufferSize>;
 namespace Status {
 inline constexpr int Ok = 0;
 inline constexpr int NotAllowed = 1;     // function code not in the table, nothing sent
-inline constexpr int BadReply = 128;     // foreign reply (header attempts spent)
+inline constexpr int BadReply = 128;     // foreign reply (header attempts spent), or a sound
+                                         // reply whose length is not what the request asked for
 inline constexpr int Partial = 129;      // part of the awaited bytes received
 inline constexpr int NoAnswer = 130;     // nothing received
 inline constexpr int BadCrc = 131;
@@ -54,6 +55,10 @@ public:
     std::function<void(int devIndex, bool running)> onExchange;
 
     int OpenPort();     // 0 when open with PortSettings, -1 otherwise
+    // Whether the port of s opens (it is closed again at once); shows nothing. False with
+    // the system's reason in *reason. For a port name typed by the user, checked before it
+    // is taken.
+    bool CanOpen(const TPortSettings &s, QString *reason);
     void ClosePort();   // swallows every error
     bool IsOpen() const;
     // True while an exchange or a wait runs: timer handlers that fire inside it skip their tick.

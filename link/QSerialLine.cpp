@@ -1,11 +1,19 @@
 #include "QSerialLine.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
+
+#ifdef Q_OS_UNIX
+#include <cstring>
+#include <sys/ioctl.h>
+#include <termios.h>
+#endif
 
 namespace zelt::link {
 
@@ -14,6 +22,7 @@ namespace {
 constexpr int kGapMs = 100;          // longest pause between two bytes of one reply
 constexpr int kBaseTimeoutMs = 1000; // total time-out: this + kPerByteMs per byte
 constexpr int kPerByteMs = 100;
+constexpr int kDrainPollMaxMs = 20; // longest pause between two looks at the output queue
 
 void setReason(QString *error, const QString &reason)
 {
@@ -121,6 +130,7 @@ void QSerialLine::close()
         port_.close();
     port_.clearError();
     failure_.clear();
+    undrained_ = false;
 }
 
 bool QSerialLine::isOpen() const
@@ -149,10 +159,15 @@ bool QSerialLine::purge(QString *error)
 {
     if (!usable(error))
         return false;
-    if (!port_.clear(QSerialPort::AllDirections)) {
+    // What was written has been drained: it has left the port. On a pseudo-terminal a purge
+    // of the output would still take it back from the other end, so output is purged only
+    // when a write did not drain.
+    const QSerialPort::Directions directions = undrained_ ? QSerialPort::AllDirections : QSerialPort::Input;
+    if (!port_.clear(directions)) {
         setReason(error, failure_.isEmpty() ? port_.errorString() : failure_);
         return false;
     }
+    undrained_ = false;
     return true;
 }
 
@@ -163,6 +178,8 @@ bool QSerialLine::write(const std::uint8_t *data, int count, QString *error)
     if (count <= 0)
         return true;
     BusyGuard guard(busy_);
+    lastWriteCount_ = count;
+    undrained_ = true;
     if (port_.write(reinterpret_cast<const char *>(data), count) != count) {
         setReason(error, failure_.isEmpty() ? port_.errorString() : failure_);
         return false;
@@ -198,6 +215,66 @@ bool QSerialLine::write(const std::uint8_t *data, int count, QString *error)
         setReason(error, QSerialPort::tr("Operation timed out"));
         return false;
     }
+    return true;
+}
+
+bool QSerialLine::pause(int ms)
+{
+    QEventLoop loop;
+    QTimer timer;
+    preciseSingleShot(timer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&port_, &QSerialPort::errorOccurred, &loop, [&](QSerialPort::SerialPortError e) {
+        if (isFailure(e))
+            loop.quit();
+    });
+    QObject::connect(&port_, &QIODevice::aboutToClose, &loop, &QEventLoop::quit);
+    timer.start(ms);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return failure_.isEmpty() && port_.isOpen();
+}
+
+// The driver's output queue is watched in short timed waits of a local loop (the window keeps
+// painting, nothing blocks); once it is empty, tcdrain waits for the last bytes in the UART,
+// a wait of a few character times that the kernel bounds itself.
+bool QSerialLine::drain(QString *error)
+{
+    if (!usable(error))
+        return false;
+    BusyGuard guard(busy_);
+#ifdef Q_OS_UNIX
+    const int fd = static_cast<int>(port_.handle());
+    if (fd >= 0) {
+        const QDeadlineTimer deadline(kBaseTimeoutMs + kPerByteMs * lastWriteCount_, Qt::PreciseTimer);
+        // Time of one character on the line (start, 8 data, parity, stop bits), in microseconds.
+        const qint64 bits = 1 + 8 + (port_.parity() == QSerialPort::NoParity ? 0 : 1)
+                            + (port_.stopBits() == QSerialPort::TwoStop ? 2 : 1);
+        const qint64 charUs = bits * 1000000 / std::max<qint32>(port_.baudRate(), 1);
+        int queued = 0;
+        while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+            if (deadline.hasExpired()) {
+                setReason(error, QSerialPort::tr("Operation timed out"));
+                return false;
+            }
+            const qint64 wantMs = std::clamp<qint64>(queued * charUs / 1000, 1, kDrainPollMaxMs);
+            if (!pause(static_cast<int>(std::min<qint64>(wantMs, std::max<qint64>(deadline.remainingTime(), 1)))))
+                break;
+        }
+        if (failure_.isEmpty() && port_.isOpen() && ::tcdrain(fd) != 0 && errno != EINTR) {
+            setReason(error, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+    }
+#endif
+    if (!failure_.isEmpty()) {
+        setReason(error, failure_);
+        return false;
+    }
+    if (!port_.isOpen()) {
+        setReason(error, QSerialPort::tr("Device is not open"));
+        return false;
+    }
+    undrained_ = false;
     return true;
 }
 

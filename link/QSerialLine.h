@@ -22,11 +22,14 @@ public:
     bool openDenied() const override { return denied_; }
     bool purge(QString *error) override;
     bool write(const std::uint8_t *data, int count, QString *error) override;
+    bool drain(QString *error) override;
     int read(std::uint8_t *buf, int count, QString *error) override;
     void setFirstByteTimeout(int ms) override { firstByteMs_ = ms > 0 ? ms : 0; }
 
 private:
     bool usable(QString *error) const;
+    // Waits ms in a local loop that excludes user input; false when the port failed or closed.
+    bool pause(int ms);
 
     QSerialPort port_;
     // The port's own error after a successful open (device gone, read or write failed):
@@ -37,6 +40,9 @@ private:
     bool busy_ = false;
     int firstByteMs_ = 0; // 0: no shorter wait for the first byte
     bool denied_ = false; // the last open failed for lack of rights
+    int lastWriteCount_ = 0; // bytes of the last write: drain() waits as long as it may take
+    // The last write has not been seen to leave the port: a purge discards what is left of it.
+    bool undrained_ = false;
 };
 
 } // namespace zelt::link

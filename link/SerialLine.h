@@ -31,6 +31,10 @@ public:
     virtual bool purge(QString *error) = 0;
     // Writes all bytes (within 1000 + 100 x count ms). Returns false on a port error.
     virtual bool write(const std::uint8_t *data, int count, QString *error) = 0;
+    // Waits until the bytes written have left the port, within the time-out of the last write.
+    // A purge or a close right after a write would otherwise cut the frame still in the driver.
+    // Returns false on a port error or when the bytes did not leave in time.
+    virtual bool drain(QString *error) = 0;
     // Reads up to count bytes: returns when count bytes arrived, when 100 ms pass between two
     // bytes after the first, or after 1000 + 100 x count ms in all. Returns the number of bytes
     // placed into buf (0..count), or -1 on a port error with the reason in *error.

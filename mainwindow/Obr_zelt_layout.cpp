@@ -57,14 +57,17 @@ void setBold(QWidget *w, bool underline = false)
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, QRect geometry)
 {
     auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText); // the file label shows a file name
     l->setObjectName(name);
     l->setGeometry(geometry);
     return l;
 }
 
 // A static text of a module panel with the look it has when the window is created.
+// Panel labels show a device's or a file's texts: plain text, never markup.
 void styleLabel(QLabel *l, const QString &name, QRect geometry, const QColor &background, bool sunken)
 {
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(name);
     l->setGeometry(geometry);
     l->setAlignment(Qt::AlignCenter);

@@ -2,15 +2,21 @@
 // the units, tags, scales and states its description gives, the device without a unit
 // list, refused devices and failed exchanges. Time-outs are generous; nothing is timed.
 
+#include "../mainwindow/FakeDevice.h"
 #include "CliRun.h"
 #include "DisplayTexts.h"
 #include "SimProcess.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QJsonArray>
 #include <QtTest>
 
 #include <cmath>
+#include <pty.h>
+#include <unistd.h>
 
 using zelt::test::CliRun;
 using zelt::test::runCli;
@@ -82,6 +88,8 @@ private slots:
     void refusedDevices();
     void blockThatDoesNotParse();
     void failedBlockExchange();
+    void replyOfAnotherLength_data();
+    void replyOfAnotherLength();
     void usageErrors_data();
     void usageErrors();
 
@@ -304,6 +312,67 @@ void TestCliRead::failedBlockExchange()
     QVERIFY2(r.err.contains(QStringLiteral("устройство 1 ") + faults_.ptyPath() + QStringLiteral(" ошибка контрольной суммы")),
              qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+}
+
+void TestCliRead::replyOfAnotherLength_data()
+{
+    QTest::addColumn<QByteArray>("request"); // function and payload of the request answered
+    QTest::addColumn<int>("count");           // byte count of the sound but wrong answer
+    QTest::newRow("values, 54 of 216 bytes") << QByteArray("\x47\x00\x18", 3) << 54;
+    QTest::newRow("block, 50 of 230 bytes") << QByteArray("\x44\x01", 2) << 50;
+}
+
+// One module; the answer to one request has a good CRC but another length than asked for.
+// The test plays the device on a pseudo-terminal while zelt-cli runs.
+void TestCliRead::replyOfAnotherLength()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, count);
+    zelt::test::FakeDevice device;
+    device.types = {1, 0, 0, 0, 0, 0, 0, 0};
+    int master = -1;
+    int slave = -1; // kept open, so that the device end reads no hang-up before zelt-cli opens it
+    char name[256] = {};
+    QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+
+    QByteArray pending;
+    QSocketNotifier notifier(master, QSocketNotifier::Read);
+    connect(&notifier, &QSocketNotifier::activated, this, [&] {
+        char buf[512];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n > 0)
+            pending.append(buf, int(n));
+        for (;;) {
+            const int func = pending.size() > 1 ? quint8(pending.at(1)) : 0;
+            const int length = func == 0x47 ? 6 : func == 0x44 ? 5 : 4;
+            if (pending.size() < length)
+                return;
+            const QByteArray req = pending.left(length);
+            pending.remove(0, length);
+            QByteArray answer = device.respond(req).chunks.value(0).bytes;
+            if (req.mid(1, request.size()) == request) {
+                const QByteArray data = answer.mid(3, answer.size() - 5).leftJustified(count, '0', true);
+                answer = zelt::test::FakeDevice::frame(device.header(func, count) + data);
+            }
+            if (!answer.isEmpty())
+                QVERIFY(::write(master, answer.constData(), size_t(answer.size())) == answer.size());
+        }
+    });
+
+    QProcess cli;
+    QEventLoop loop;
+    connect(&cli, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    cli.start(qEnvironmentVariable("ZELT_CLI"), {"read", "--port", QString::fromLocal8Bit(name), "--device", "1"});
+    loop.exec();
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    ::close(slave);
+    ::close(master);
+    QCOMPARE(cli.state(), QProcess::NotRunning);
+    QCOMPARE(cli.exitCode(), 1);
+    QVERIFY(cli.readAllStandardOutput().isEmpty());
+    QVERIFY2(err.contains(QStringLiteral("устройство 1 %1 ошибка приема данных").arg(name)), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("не содержит номера модуля")), qPrintable(err));
 }
 
 void TestCliRead::usageErrors_data()

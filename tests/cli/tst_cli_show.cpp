@@ -112,6 +112,7 @@ private slots:
     void oddSizes_data();
     void oddSizes();
     void blockThatDoesNotParse();
+    void controlCharactersAreEscaped();
 
 private:
     QString saveDevice(int device);
@@ -265,6 +266,35 @@ void TestCliShow::blockThatDoesNotParse()
              QStringLiteral("FT-201"));
     QVERIFY(modules.at(2).toObject().value("error").toString().contains(QStringLiteral("Модуль 3, вход 5")));
     QVERIFY(!modules.at(1).toObject().contains("error"));
+}
+
+// A tag that holds terminal control sequences (retitle, clear screen) is printed escaped;
+// JSON carries it unchanged (JSON escapes it itself).
+void TestCliShow::controlCharactersAreEscaped()
+{
+    const QString saved = saveDevice(1);
+    QVERIFY(!saved.isEmpty());
+    QFile f(saved);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf("FT-201");
+    QVERIFY(at > 0);
+    const QByteArray tag("\x1b]0;X\x07\x1b[2J", 11);
+    bytes.replace(at, 8, tag.left(8));
+    const QString path = dir_.filePath(QStringLiteral("escapes.zelt"));
+    QVERIFY(writeFile(path, bytes));
+
+    CliRun r = runCli({"show", path});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(!r.outBytes.contains('\x1b'));
+    QVERIFY(!r.outBytes.contains('\x07'));
+    QVERIFY2(r.out.contains(QStringLiteral("\\x1b]0;X\\x07\\x1b[")), qPrintable(r.out));
+
+    r = runCli({"show", path, "--json"});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.json().value("modules").toArray().at(1).toObject().value("inputs").toArray().at(0).toObject()
+                 .value("tag").toString(),
+             QString::fromLatin1(tag.left(8)));
 }
 
 QTEST_GUILESS_MAIN(TestCliShow)

@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -85,6 +86,8 @@ public:
     int opens = 0;              // open() calls, failed ones included
     int closes = 0;
     int reads = 0;
+    // Every call on the line in order: "open", "close", "purge", "write", "drain", "read".
+    QStringList events;
     link::LineSettings settings; // of the last open()
 
     // The written frames of one function code (byte 1), in order.
@@ -158,6 +161,7 @@ public:
     bool open(const link::LineSettings &s, QString *error) override
     {
         ++opens;
+        events << QStringLiteral("open");
         settings = s;
         const QString reason = !unplugged_.isEmpty() ? unplugged_ : openError;
         if (!reason.isEmpty()) {
@@ -171,6 +175,7 @@ public:
     void close() override
     {
         ++closes;
+        events << QStringLiteral("close");
         open_ = false;
         rx_.clear();
     }
@@ -179,6 +184,7 @@ public:
     bool purge(QString *error) override
     {
         ++purges;
+        events << QStringLiteral("purge");
         if (fails(purgeError, error))
             return false;
         const qint64 t = now();
@@ -187,6 +193,7 @@ public:
     }
     bool write(const std::uint8_t *data, int count, QString *error) override
     {
+        events << QStringLiteral("write");
         if (fails(writeError, error))
             return false;
         const QByteArray frame(reinterpret_cast<const char *>(data), count);
@@ -206,6 +213,13 @@ public:
         schedule(r.chunks);
         return true;
     }
+    // The written bytes leave at once on this line.
+    bool drain(QString *error) override
+    {
+        events << QStringLiteral("drain");
+        QString none;
+        return !fails(none, error);
+    }
     // A shorter wait for the first byte of a read (0 = the usual total time-out).
     int firstByteMs = 0;
     void setFirstByteTimeout(int ms) override { firstByteMs = ms > 0 ? ms : 0; }
@@ -213,6 +227,7 @@ public:
     int read(std::uint8_t *buf, int count, QString *error) override
     {
         ++reads;
+        events << QStringLiteral("read");
         if (readsUntilError_ > 0 && --readsUntilError_ == 0)
             readError = scheduledReadError_;
         if (fails(readError, error))

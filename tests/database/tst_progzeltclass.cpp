@@ -332,6 +332,11 @@ void TestProgZeltClass::blockReply()
     // A frame too short for the whole block is not taken.
     QVERIFY(!decode(db, 0x44, ::blockReply(5).left(100)));
     QCOMPARE(db.Blok[4][0], quint8(0));
+    // Nor a block whose byte count is not 230, in a buffer long enough for one.
+    QByteArray shortBlock = ::blockReply(5);
+    shortBlock[2] = char(50);
+    QVERIFY(!decode(db, 0x44, shortBlock));
+    QCOMPARE(db.Blok[4][0], quint8(0));
 
     // A foreign device after the ZELT one: its blocks are refused again.
     decode(db, 0x11, QByteArray("\x01\x11\x03\x00\x00\x07", 6));

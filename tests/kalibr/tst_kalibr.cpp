@@ -144,6 +144,7 @@ private slots:
     void openingFailureIsShownAndDialogStaysClosed_data();
     void openingFailureIsShownAndDialogStaysClosed();
     void tagsAndUnitsAsTheProgrammingDialogShowsThem();
+    void deviceTextsAreNeverMarkup();
     void periodicReadFailures_data();
     void periodicReadFailures();
     void failedModeCommands();
@@ -380,6 +381,27 @@ void TestKalibr::tagsAndUnitsAsTheProgrammingDialogShowsThem()
     QCOMPARE(before, (QStringList{"FT-101", "кПа", "POZ-6", "атм", "Тип 1 KORA-3  100001.001  ПО.V3  0x5E1F0A21"}));
     QCOMPARE(after, QStringList{"PT-7"});
     QCOMPARE(b.db.GetPoz(3, 0).trimmed(), QString()); // nothing was stored
+}
+
+// Tags, units and the type line come from the device or a file: shown as they are, in the
+// calibration window and in the programming dialog alike.
+void TestKalibr::deviceTextsAreNeverMarkup()
+{
+    Bench b(1, 4);
+    b.poz(1)->setText(QStringLiteral("<s>X</s>"));
+    b.setRazm(1, QStringLiteral("<b>u"));
+    b.typeLabel()->setText(QStringLiteral("<h1>BIG"));
+    QVERIFY(b.typeLabel()->textFormat() == Qt::PlainText);
+    QStringList seen;
+    b.open([&](TFormKalibr &) {
+        for (const char *name : {"KV1M1", "RV1M1", "TipMod"}) {
+            const auto *l = b.control<QLabel>(QLatin1String(name));
+            QVERIFY(l);
+            seen << l->text();
+            QVERIFY2(l->textFormat() == Qt::PlainText, name);
+        }
+    });
+    QCOMPARE(seen, (QStringList{"<s>X</s>", "<b>u", "<h1>BIG"}));
 }
 
 void TestKalibr::periodicReadFailures_data()

@@ -1,5 +1,6 @@
 // The language of the program: which one is chosen, and what the standard dialogs then say.
 
+#include <functional>
 #include "Language.h"
 #include "QtSeams.h"
 
@@ -111,9 +112,13 @@ void TestLanguage::standardButtonsSpeakTheProgramsLanguage()
     zelt::dialogs::QtMessenger messenger;
     QStringList texts;
     for (auto kind : {MsgButtons::RetryCancel, MsgButtons::YesNoCancel, MsgButtons::Ok}) {
-        QTimer::singleShot(0, this, [&texts] {
+        // The box may run pending events before it shows: look for it until it is up.
+        std::function<void()> readBox = [&texts, &readBox, this] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
+            if (!box) {
+                QTimer::singleShot(10, this, readBox);
+                return;
+            }
             for (QAbstractButton *b : box->buttons()) // in the order the box lays them out
                 if (box->buttonRole(b) != QMessageBox::RejectRole || box->buttons().size() == 1)
                     texts << b->text().remove(u'&');
@@ -121,7 +126,8 @@ void TestLanguage::standardButtonsSpeakTheProgramsLanguage()
                 if (box->buttonRole(b) == QMessageBox::RejectRole)
                     texts << b->text().remove(u'&');
             box->done(0);
-        });
+        };
+        QTimer::singleShot(0, this, readBox);
         messenger.show({QStringLiteral("?"), QStringLiteral("?"), MsgIcon::Question, kind, MsgAnswer::Ok});
     }
     QCOMPARE(texts, buttons);

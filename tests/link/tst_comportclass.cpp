@@ -69,6 +69,9 @@ private slots:
     void exceptionCrcDoesNotSpoilTheNextReply();
     void replyLengths_data();
     void replyLengths();
+    void replyOfAnotherLengthThanAskedFails_data();
+    void replyOfAnotherLengthThanAskedFails();
+    void frameLeavesBeforePurgeOrClose();
     void portErrors_data();
     void portErrors();
     void unpluggedPortIsReported();
@@ -277,7 +280,12 @@ void TestComPortClass::replyLengths_data()
     QByteArray full = B({0x01, 0x44, 0xFF});
     for (int i = 0; i < 255; ++i)
         full.append(static_cast<char>(i));
-    QTest::newRow("255 bytes counted") << 0 << 0x44 << B({1}) << FakeSerialLine::withCrc(full) << 0 << 260;
+    QByteArray registers = full;
+    registers[1] = 0x03;
+    QTest::newRow("255 bytes counted") << 0 << 0x03 << B({0, 0, 0, 127}) << FakeSerialLine::withCrc(registers) << 0
+                                       << 260;
+    // Read in full, but a module block is 230 bytes: not the block asked for.
+    QTest::newRow("255 bytes for a block") << 0 << 0x44 << B({1}) << FakeSerialLine::withCrc(full) << 128 << 260;
     QByteArray block = B({0x01, 0x44, 230});
     block.append(QByteArray(230, 'x'));
     QTest::newRow("module block") << 0 << 0x44 << B({3}) << FakeSerialLine::withCrc(block) << 0 << 235;
@@ -300,6 +308,71 @@ void TestComPortClass::replyLengths()
     QCOMPARE(r.port.ReceivedLength(), length);
     QCOMPARE(r.received().toHex(' '), answer.toHex(' '));
     QCOMPARE(r.line.written.size(), 1);
+}
+
+void TestComPortClass::replyOfAnotherLengthThanAskedFails_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("values of 24 inputs") << B({0x47, 0, 24}) << 216 << 0;
+    QTest::newRow("values of 24 inputs, 54 bytes") << B({0x47, 0, 24}) << 54 << 128;
+    QTest::newRow("values of 24 inputs, 225 bytes") << B({0x47, 24, 24}) << 225 << 128;
+    QTest::newRow("values of one module") << B({0x47, 6, 6}) << 54 << 0;
+    QTest::newRow("values of one module, 53 bytes") << B({0x47, 6, 6}) << 53 << 128;
+    QTest::newRow("extra channel") << B({0x47, 0x83, 1}) << 9 << 0;
+    QTest::newRow("extra channel, 8 bytes") << B({0x47, 0x83, 1}) << 8 << 128;
+    QTest::newRow("module block") << B({0x44, 3}) << 230 << 0;
+    QTest::newRow("module block, 229 bytes") << B({0x44, 3}) << 229 << 128;
+    QTest::newRow("module block, 50 bytes") << B({0x44, 1}) << 50 << 128;
+    QTest::newRow("module block, 231 bytes") << B({0x44, 8}) << 231 << 128;
+    QTest::newRow("unit list") << B({0x44, 0x23}) << 97 << 0;
+    QTest::newRow("unit list, 96 bytes") << B({0x44, 0x23}) << 96 << 128;
+    // The identify reply has two sound forms (8: this family, 3: another kind); which one
+    // came is for its decoder to say.
+    QTest::newRow("identify, 9 bytes") << B({0x11}) << 9 << 0;
+}
+
+// A whole reply with a good CRC whose byte count is not what the request asked for fails at
+// once as a reception error; it is not asked again.
+void TestComPortClass::replyOfAnotherLengthThanAskedFails()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, count);
+    QFETCH(int, status);
+
+    Rig r;
+    QByteArray answer = B({0x01, quint8(request.at(0)), count});
+    answer.append(QByteArray(count, '7'));
+    r.line.script.push_back(FakeSerialLine::withCrc(answer));
+    QCOMPARE(r.exchange(0, quint8(request.at(0)), request.mid(1)), status);
+    QCOMPARE(r.line.written.size(), 1);
+    QCOMPARE(r.port.ReceivedLength(), count + 5);
+    if (status != 0) {
+        r.port.PortSettings.PortName = QStringLiteral("ttyUSB0");
+        QCOMPARE(r.port.StatusMessage(0, status).text, QStringLiteral("устройство 1 ttyUSB0 ошибка приема данных "));
+    }
+}
+
+// A written frame has left the port before the next transaction purges the line and before
+// the port is closed: neither may cut it.
+void TestComPortClass::frameLeavesBeforePurgeOrClose()
+{
+    Rig r;
+    r.port.PortSettings.PortName = QStringLiteral("ttyUSB0");
+    QCOMPARE(r.port.OpenPort(), 0);
+    r.line.events.clear();
+    QCOMPARE(r.exchange(0, 0x45, QByteArray(97, '\x23')), Status::Ok);
+    r.line.script.push_back(ident());
+    QCOMPARE(r.exchange(0, 0x11), Status::Ok);
+    QCOMPARE(r.exchange(0, 0x46, QByteArray(5, '\0')), Status::Ok);
+    r.port.ClosePort();
+    const QStringList expected{QStringLiteral("purge"), QStringLiteral("write"), QStringLiteral("drain"),
+                               QStringLiteral("purge"), QStringLiteral("write"), QStringLiteral("drain"),
+                               QStringLiteral("read"),  QStringLiteral("read"),  QStringLiteral("purge"),
+                               QStringLiteral("write"), QStringLiteral("drain"), QStringLiteral("close")};
+    QCOMPARE(r.line.events, expected);
 }
 
 void TestComPortClass::portErrors_data()

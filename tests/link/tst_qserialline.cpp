@@ -87,6 +87,7 @@ private slots:
     void secondOpenOfTheSamePortFails();
     void missingPortFailsWithAReason();
     void hangUpBecomesAPortError();
+    void blockWriteIsNotCutByTheNextRequest();
     void realClockSleepsAtLeastTheTime();
 };
 
@@ -223,6 +224,43 @@ void TestQSerialLine::hangUpBecomesAPortError()
     port.onPortLost = [&] { lost = true; };
     QCOMPARE(port.Exchange(0, 0x11, {}, reply), Status::PortIoError);
     QVERIFY(lost);
+}
+
+// A block write (no reply awaited) followed at once by the next request: the next request's
+// purge must not take back the frame that was just written.
+void TestQSerialLine::blockWriteIsNotCutByTheNextRequest()
+{
+    Pty pty;
+    QSerialLine line;
+    RealClock clock;
+    zelt::test::RecordingMessenger messenger;
+    TComPortClass port(line, clock, messenger);
+    port.PortSettings.PortName = pty.path();
+    port.PortSettings.Baud = QStringLiteral("115200");
+    port.SetTxDelay(0);
+    port.SetPovt1(1);
+    port.SetAnswerTimeout(30); // nobody answers the identify: give up soon
+    QCOMPARE(port.OpenPort(), 0);
+
+    std::array<std::uint8_t, 97> units{};
+    units.fill('A');
+    units[0] = 0x23;
+    std::array<std::uint8_t, 260> frame45{};
+    std::array<std::uint8_t, 260> frame11{};
+    int length45 = 0;
+    int length11 = 0;
+    QVERIFY(port.BuildFrame(0, 0x45, units, frame45, length45));
+    QVERIFY(port.BuildFrame(0, 0x11, {}, frame11, length11));
+    const QByteArray pair = QByteArray(reinterpret_cast<const char *>(frame45.data()), length45)
+                            + QByteArray(reinterpret_cast<const char *>(frame11.data()), length11);
+
+    constexpr int kRounds = 10;
+    ReplyBuffer reply{};
+    for (int i = 0; i < kRounds; ++i) {
+        QCOMPARE(port.Exchange(0, 0x45, units, reply), Status::Ok);
+        QCOMPARE(port.Exchange(0, 0x11, {}, reply), Status::NoAnswer);
+    }
+    QCOMPARE(pty.receive().toHex(' '), pair.repeated(kRounds).toHex(' '));
 }
 
 void TestQSerialLine::realClockSleepsAtLeastTheTime()

@@ -57,6 +57,9 @@ private slots:
     void failuresShownOnlyWhileTimerStopped();
     void identifyFailureStopsTimerAndIsShown();
     void badBlockNumbersStopTheRead();
+    void replyOfAnotherLengthEndsTheRead_data();
+    void replyOfAnotherLengthEndsTheRead();
+    void deviceTextsAreNeverMarkup();
 };
 
 void TstDeviceRead::requestsFollowTheModules_data()
@@ -293,6 +296,76 @@ void TstDeviceRead::badBlockNumbersStopTheRead()
     QVERIFY(!w.Timer1->isActive()); // shown once, not on every tick
     QCOMPARE(requests(f.line).last(), QStringLiteral("44:01"));
     QCOMPARE(w.Db().BlokRead[0], 0);
+}
+
+void TstDeviceRead::replyOfAnotherLengthEndsTheRead_data()
+{
+    QTest::addColumn<QByteArray>("request"); // function and payload of the request answered
+    QTest::addColumn<int>("count");           // byte count of the sound but wrong answer
+    QTest::newRow("values, 54 of 216 bytes") << QByteArray("\x47\x00\x18", 3) << 54;
+    QTest::newRow("values, 225 of 216 bytes") << QByteArray("\x47\x00\x18", 3) << 225;
+    QTest::newRow("unit list, 96 of 97 bytes") << QByteArray("\x44\x23", 2) << 96;
+    QTest::newRow("block, 50 of 230 bytes") << QByteArray("\x44\x01", 2) << 50;
+}
+
+// A reply whose CRC is good but whose length is not what was asked for is a failed
+// exchange: its message, and nothing of it on the panels.
+void TstDeviceRead::replyOfAnotherLengthEndsTheRead()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, count);
+    Fixture f;
+    ui::TForm1 &w = *f.form;
+    f.device.types = {1, 0, 0, 0, 0, 0, 0, 0};
+    FakeDevice device = f.device;
+    f.line.responder = [&](const QByteArray &req) -> FakeReply {
+        if (req.mid(1, request.size()) != request)
+            return device.respond(req);
+        const QByteArray whole = device.respond(req).chunks.value(0).bytes;
+        QByteArray data = whole.mid(3, whole.size() - 5);
+        data = data.leftJustified(count, data.isEmpty() ? '\0' : data.back(), true);
+        return FakeDevice::frame(device.header(quint8(request.at(0)), count) + data);
+    };
+    w.InPortClick();
+    QCOMPARE(f.msg.texts(), QStringList{QStringLiteral("устройство 1 ttyUSB0 ошибка приема данных ")});
+    QCOMPARE(w.Db().BlokRead[0], 0);
+    QCOMPARE(caption(w, "KV1M1"), QString());
+    if (request.at(0) == 0x47) {
+        QVERIFY(w.Panel(1)->isHidden());
+        QCOMPARE(w.Db().GetZnachText(0), QString());
+    }
+}
+
+// Tags, values and unit names from a device are shown as they are, never as markup.
+void TstDeviceRead::deviceTextsAreNeverMarkup()
+{
+    Fixture f;
+    ui::TForm1 &w = *f.form;
+    f.device.types = {1, 0, 0, 0, 0, 0, 0, 0};
+    f.device.value = "<h1>BIG ";
+    f.device.units[3] = QStringLiteral("<b>u");
+    FakeDevice device = f.device;
+    f.line.responder = [&](const QByteArray &req) -> FakeReply {
+        if (quint8(req.at(1)) == 0x44 && quint8(req.at(2)) == 1) {
+            QByteArray b = device.block(1);
+            b.replace(182, 8, "<s>X</s>");
+            return FakeDevice::frame(device.header(0x44, 230) + b);
+        }
+        return device.respond(req);
+    };
+    w.InPortClick();
+    QVERIFY(f.msg.shown.isEmpty());
+    QCOMPARE(caption(w, "V1M1"), QStringLiteral("<h1>BIG "));
+    QCOMPARE(caption(w, "KV1M1"), QStringLiteral("<s>X</s>"));
+    QCOMPARE(caption(w, "RV1M1"), QStringLiteral("<b>u"));
+    int marked = 0;
+    for (const QLabel *l : w.findChildren<QLabel *>()) {
+        if (!l->text().contains(u'<'))
+            continue;
+        ++marked;
+        QVERIFY2(l->textFormat() == Qt::PlainText, qPrintable(l->objectName()));
+    }
+    QVERIFY(marked >= 12);
 }
 
 QTEST_MAIN(TstDeviceRead)

@@ -43,6 +43,7 @@ private slots:
     void cancelReopensPortThatWasOpen();
     void listRefreshedFirstPreselectedPathTyped();
     void noPortOrFailingPort();
+    void typedPathThatDoesNotOpenIsRefused();
     void exchangeSettingsUpDownLimits();
     void exchangeSettingsCancelledKeepOldValues();
     void exchangeSettingsApplyEvenIfPortDialogCancelled();
@@ -197,6 +198,43 @@ void TstPortDialogs::noPortOrFailingPort()
                                          QStringLiteral(" невозможно открыть последовательный порт ")}));
     QTRY_VERIFY(!f.form->isVisible());
     QCOMPARE(f.msg.lastText(), QStringLiteral("Работа закончена"));
+}
+
+// A typed path that does not open is a wrong entry, not a port that went away: refused in
+// the dialog's own words, the program goes on; Retry lets the user type another.
+void TstPortDialogs::typedPathThatDoesNotOpenIsRefused()
+{
+    Fixture f(false);
+    f.form->show();
+    QTest::qWait(0);
+    f.msg.clear();
+    f.ports = {QStringLiteral("ttyUSB0")};
+    f.line.openError = QStringLiteral("No such file or directory");
+    f.runner.steps.push_back(choose(1, 0, 1, QStringLiteral("/dev/ttyUSB7")));
+    f.runner.steps.push_back([&](QDialog &d) {
+        f.line.openError.clear();
+        choose(1, 0, 1, QStringLiteral("/dev/ttyUSB8"))(d);
+    });
+    f.msg.answers = {MsgAnswer::Retry};
+    f.form->PortClick();
+    QCOMPARE(f.msg.texts(), QStringList{QStringLiteral("Ошибочные данные ")});
+    QCOMPARE(f.msg.shown.first().buttons, link::MsgButtons::RetryCancel);
+    QCOMPARE(f.form->Port().PortSettings.PortName, QStringLiteral("/dev/ttyUSB8"));
+    QCOMPARE(f.form->Port().PortSettings.Baud, QStringLiteral("19200"));
+    QVERIFY(f.form->Port().IsOpen());
+
+    // Cancel: the port stays closed, the settings stay, the window stays.
+    f.msg.clear();
+    f.line.openError = QStringLiteral("Permission denied");
+    f.runner.steps.push_back(choose(0, 1, 0, QStringLiteral("/dev/ttyS3")));
+    f.msg.answers = {MsgAnswer::Cancel};
+    f.form->PortClick();
+    QCOMPARE(f.msg.texts(), QStringList{QStringLiteral("Ошибочные данные ")});
+    QCOMPARE(f.form->Port().PortSettings.PortName, QStringLiteral("/dev/ttyUSB8"));
+    QVERIFY(!f.form->Port().IsOpen());
+    QTest::qWait(50);
+    QVERIFY(f.form->isVisible());
+    QVERIFY(!f.form->ClosePending());
 }
 
 void TstPortDialogs::exchangeSettingsUpDownLimits()

@@ -30,6 +30,7 @@ class TestCliUnitsNumber : public QObject {
 private slots:
     void scanListsTheDemoLine();
     void scanReportsWhatItCannotUnderstand();
+    void scanFailsOnAnIdentifyOfUnknownForm();
     void unitsPrintsSetsAndResets();
     void unitsRefusals_data();
     void unitsRefusals();
@@ -67,6 +68,23 @@ void TestCliUnitsNumber::scanReportsWhatItCannotUnderstand()
     QCOMPARE(lines(r.out), (QStringList{QStringLiteral(" 1  ZELT-3   3 PIRA-3"), QStringLiteral(" 6  ZELT-3   модулей нет")}));
     QVERIFY2(r.err.contains(QStringLiteral("устройство 2 %1 ошибка контрольной суммы").arg(sim.ptyPath())),
              qPrintable(r.err));
+}
+
+void TestCliUnitsNumber::scanFailsOnAnIdentifyOfUnknownForm()
+{
+    // 4 answers the identify soundly, but with 9 data bytes: neither this family nor a
+    // device of another kind.
+    const QByteArray json = R"({"devices": [
+        {"number": 1, "modules": [{"slot": 3, "type": "PIRA"}]},
+        {"number": 4, "kind": "unknown", "byteCount": 9}
+    ]})";
+    SimProcess sim;
+    QVERIFY2(sim.startJson(json, {QStringLiteral("--no-pace")}), qPrintable(sim.errorString()));
+    const CliRun r = runCli({QStringLiteral("scan"), QStringLiteral("--port"), sim.ptyPath()});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(lines(r.out),
+             (QStringList{QStringLiteral(" 1  ZELT-3   3 PIRA-3"), QStringLiteral(" 4  не определен тип прибора")}));
+    QVERIFY2(r.err.contains(QStringLiteral("устройство 4 - не определен тип прибора")), qPrintable(r.err));
 }
 
 void TestCliUnitsNumber::unitsPrintsSetsAndResets()

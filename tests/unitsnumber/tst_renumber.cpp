@@ -54,6 +54,7 @@ public:
         written.append(QByteArray(reinterpret_cast<const char *>(data), count));
         return inner_.write(data, count, error);
     }
+    bool drain(QString *error) override { return inner_.drain(error); }
     int read(std::uint8_t *buf, int count, QString *error) override { return inner_.read(buf, count, error); }
     void setFirstByteTimeout(int ms) override { inner_.setFirstByteTimeout(ms); }
 
