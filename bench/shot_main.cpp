@@ -2,8 +2,9 @@
 // Runs the real program pieces (QSerialLine, RealClock) against zelt-sim on the demo line,
 // logs in with full access, opens the simulated port, presses F9 and saves the window.
 // Usage (needs a display; see tools/shot-main.sh):
-//   shot_main OUT.png [--root] [--device N] [--prog M [--kalibr]] [--port-dialog] [--lang ru|en]
+//   shot_main OUT.png [--root [--login]] [--device N] [--prog M [--kalibr]] [--port-dialog] [--lang ru|en]
 //   --root: also print the window id so the caller can grab the real screen.
+//   --login: (with --root) first show the password dialog for a grab, then log in.
 //   --prog M: instead, press "Prg" of module M and save the programming dialog.
 //   --kalibr: then press "Калибровка", put input 1 into calibration mode and save the
 //             calibration window once a periodic read has shown it.
@@ -87,10 +88,26 @@ public:
     bool kalibr = false;
     QString scanOut;
     bool root = false;
+    bool login = false;
+
+    static void wait(int ms)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 
     int exec(QDialog &d) override
     {
         if (auto *p = qobject_cast<dialogs::TFPSW *>(&d)) {
+            if (login) {
+                // Up on the screen for the caller's grab, then logged in as a user would.
+                p->show();
+                wait(1000);
+                std::printf("login %llu\n", static_cast<unsigned long long>(p->winId()));
+                std::fflush(stdout);
+                wait(1500);
+            }
             p->Edit1->setText(QStringLiteral("9063"));
             p->done(0);
         } else if (auto *prog = qobject_cast<dialogs::TFormPROG *>(&d); prog && !progOut.isEmpty()) {
@@ -182,6 +199,7 @@ int main(int argc, char **argv)
         runner.scanOut.replace(QStringLiteral(".png"), QStringLiteral("-scan.png"));
         runner.root = root;
     }
+    runner.login = root && app.arguments().contains(QStringLiteral("--login"));
     if (prog > 0) {
         runner.progOut = out;
         runner.kalibr = app.arguments().contains(QStringLiteral("--kalibr"));

@@ -23,9 +23,9 @@ void TServClass::ShowErrorHint(IEditView *control, IHintView *hint, const QStrin
         return;
     hint->setCaption(text);
     if (control) {
-        // Overlap the lower edge of the field, so the marker points at it.
+        // Right under the field, so the marker points at it and hides none of its text.
         const QRect g = control->geometry();
-        hint->moveTo(QPoint(g.x() + 5, g.y() + g.height() - 5));
+        hint->moveTo(QPoint(g.x() + 5, g.y() + g.height()));
     }
     hint->show();
 }

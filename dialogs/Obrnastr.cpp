@@ -1,6 +1,8 @@
 #include "Obrnastr.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,9 +50,11 @@ TFormNastr::TFormNastr(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_
     shape3->setPalette(sp);
     shape3->setGeometry(8, 8, 284, 70);
 
+    // Broken where the label's width needs it too, so no letter ends under the field.
     Label5 = new QLabel(QCoreApplication::translate("dialogs", "Задержка после переключ\nна передачу"), this);
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setGeometry(18, 16, 180, 54);
+    Label5->setGeometry(18, 16, 176, 54);
+    Label5->setWordWrap(true);
     QFont bf = Label5->font();
     bf.setBold(true);
     Label5->setFont(bf);
@@ -63,6 +67,7 @@ TFormNastr::TFormNastr(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_
     Edit1->setReadOnly(true);
     Edit1->setGeometry(200, 30, 52, 26);
     Edit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Edit1->installEventFilter(this);
 
     UpDown1 = new QWidget(this);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
@@ -119,6 +124,18 @@ void TFormNastr::SetUpDownPosition(int value)
 void TFormNastr::UpDownClick(int step)
 {
     SetUpDownPosition(position_ + step); // stops at the ends, no wrap-around
+}
+
+bool TFormNastr::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            UpDownClick(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormNastr::OKClick()

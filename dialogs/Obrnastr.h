@@ -43,6 +43,10 @@ public:
     static constexpr int UpDownMin = 1;
     static constexpr int UpDownMax = 100;
 
+protected:
+    // Up and Down in Edit1 step the value as the up-down buttons do.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public slots:
     // A close without OK gives Cancel (2) and puts the last confirmed values back.
     void done(int result) override;

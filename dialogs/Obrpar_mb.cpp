@@ -4,12 +4,14 @@
 #include "ParolFile.h"
 #include "Progzeltclass.h"
 #include "RegularFile.h"
+#include "WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QCoreApplication>
+#include <QShowEvent>
 
 namespace zelt::dialogs {
 
@@ -48,6 +50,13 @@ TFPSW::TFPSW(AppContext &ctx, TParolFile &parol, QWidget *parent) : QDialog(pare
     // Pasting goes around the key filter; only digits may land in the field.
     Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), Edit1));
     Edit1->installEventFilter(this);
+}
+
+void TFPSW::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        CentreOver(this, parentWidget());
 }
 
 bool TFPSW::Edit1KeyDown(int key)

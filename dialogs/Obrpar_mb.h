@@ -32,6 +32,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Opens centred over the main window.
+    void showEvent(QShowEvent *event) override;
 
 private:
     int FormClose();

@@ -3,6 +3,8 @@
 
 #include "Prog_kalibr.h"
 
+#include "FitLabel.h"
+
 #include "Obrport.h"
 #include "WidgetViews.h"
 
@@ -44,10 +46,9 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, QRe
     return l;
 }
 
-// A value-column label: info background, sunken, centred.
-QLabel *makeValueLabel(QWidget *parent, const QString &name, QRect geometry, db::Rgb background, bool bold)
+// The look of a value-column label: info background, sunken, centred.
+QLabel *styleValueLabel(QLabel *l, db::Rgb background, bool bold)
 {
-    QLabel *l = makeLabel(parent, name, QString(), geometry);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setAlignment(Qt::AlignCenter);
     l->setAutoFillBackground(true);
@@ -61,6 +62,11 @@ QLabel *makeValueLabel(QWidget *parent, const QString &name, QRect geometry, db:
         l->setFont(f);
     }
     return l;
+}
+
+QLabel *makeValueLabel(QWidget *parent, const QString &name, QRect geometry, db::Rgb background, bool bold)
+{
+    return styleValueLabel(makeLabel(parent, name, QString(), geometry), background, bold);
 }
 
 void makeBold(QWidget *w)
@@ -130,7 +136,11 @@ void TFormKalibr::FormCreate()
     Mod1 = makeLabel(Panel1, QStringLiteral("Mod1"), QCoreApplication::translate("dialogs", "Модуль"), QRect(XVh, 8, WVh, RowHeight));
     Mod1->setAlignment(Qt::AlignCenter);
     makeBold(Mod1);
-    TipMod = makeValueLabel(Panel1, QStringLiteral("TipMod"), QRect(XKV, 8, XSp - XKV - 8, RowHeight), info, true);
+    // The module type line carries the long identification text: it fits itself to its width.
+    TipMod = new FitLabel(Panel1);
+    TipMod->setObjectName(QStringLiteral("TipMod"));
+    TipMod->setGeometry(XKV, 8, XSp - XKV - 8, RowHeight);
+    styleValueLabel(TipMod, info, true);
     StaticText7 = makeLabel(Panel1, QStringLiteral("StaticText7"), QCoreApplication::translate("dialogs", "Калибровка"),
                             QRect(XMin, 8, XMax + WMax - XMin, RowHeight));
     StaticText7->setAlignment(Qt::AlignCenter);

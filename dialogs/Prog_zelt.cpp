@@ -32,17 +32,17 @@ struct ColumnPlace {
     int x;
     int w;
 };
-constexpr ColumnPlace NumberPlace{8, 44};
+constexpr ColumnPlace NumberPlace{6, 48};
 constexpr ColumnPlace PozPlace{56, 76};
-constexpr ColumnPlace TInpPlace{138, 112};
-constexpr ColumnPlace SkPlace{256, 94};
-constexpr ColumnPlace RazmPlace{356, 80};
-constexpr ColumnPlace NSKPlace{442, 72};
-constexpr ColumnPlace VSKPlace{520, 72};
-constexpr ColumnPlace TUstPlace{598, 64};
-constexpr ColumnPlace UstPlace{668, 72};
-constexpr ColumnPlace UstaPlace{746, 72};
-constexpr ColumnPlace ZonaPlace{824, 100};
+constexpr ColumnPlace TInpPlace{138, 124};
+constexpr ColumnPlace SkPlace{268, 94};
+constexpr ColumnPlace RazmPlace{368, 80};
+constexpr ColumnPlace NSKPlace{454, 72};
+constexpr ColumnPlace VSKPlace{532, 72};
+constexpr ColumnPlace TUstPlace{610, 64};
+constexpr ColumnPlace UstPlace{680, 72};
+constexpr ColumnPlace UstaPlace{758, 72};
+constexpr ColumnPlace ZonaPlace{836, 88};
 
 const QColor Olive(128, 128, 0);
 
@@ -348,6 +348,11 @@ void TFormPROG::showEvent(QShowEvent *event)
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
     FormShow();
+    // The dialog opens with the focus on OK, the first stop of its tab order; no field is
+    // left by this move.
+    suppressExit_ = true;
+    OK->setFocus(Qt::OtherFocusReason);
+    suppressExit_ = false;
 }
 
 // ---- events ------------------------------------------------------------------------------

@@ -152,6 +152,7 @@ private:
     void closeWith(int result);
 
     void hint(QWidget *control, const QString &message = QString());
+    void clearHint(QWidget *control);
     void emptyRangeBox(QComboBox *box);
 
     AppContext &ctx_;

@@ -123,6 +123,13 @@ void TFormPROG::hint(QWidget *control, const QString &message)
         ErrorText->move(qMax(2, ErrorText->x() - overflow), ErrorText->y());
 }
 
+void TFormPROG::clearHint(QWidget *control)
+{
+    // The marker goes once the field it names has passed its check.
+    if (ErrorText->buddy() == control)
+        ErrorText->hide();
+}
+
 void TFormPROG::setBlokSaved(int moduleNumber, int value)
 {
     if (moduleNumber >= 1 && moduleNumber <= db::ModuleCount)
@@ -160,6 +167,7 @@ void TFormPROG::exitNumberField(int row, Column column)
         bool ok = false;
         const int zone = db::parseInteger(e->text(), &ok);
         d.SetZona(m, row, zone);
+        clearHint(e);
         return;
     }
 
@@ -184,6 +192,7 @@ void TFormPROG::exitNumberField(int row, Column column)
         return;
     }
     acceptNumber(row, field, value);
+    clearHint(e);
 }
 
 void TFormPROG::exitPozField(int row)
@@ -198,6 +207,7 @@ void TFormPROG::exitPozField(int row)
         return;
     }
     pozAccepted_[row] = e->text();
+    clearHint(e);
     ctx_.db->BlokRead[moduleIndex()] = 0;
 }
 

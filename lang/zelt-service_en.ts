@@ -27,18 +27,6 @@
 <context>
     <name>cli</name>
     <message>
-        <source>нет ответа</source>
-        <translation>no answer</translation>
-    </message>
-    <message>
-        <source>только помехи</source>
-        <translation>noise only</translation>
-    </message>
-    <message>
-        <source>На линии %1 не ответило ни одно устройство ни при одной настройке</source>
-        <translation>No device answered on line %1 at any setting</translation>
-    </message>
-    <message>
         <source>устройство %1: номер не изменился</source>
         <translation>device %1: the number did not change</translation>
     </message>
@@ -289,8 +277,16 @@ The data may be corrupted</translation>
         <translation>Parameters</translation>
     </message>
     <message>
-        <source>устройство %1</source>
-        <translation>device %1</translation>
+        <source>только помехи</source>
+        <translation>noise only</translation>
+    </message>
+    <message>
+        <source>нет ответа</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>На линии %1 не ответило ни одно устройство ни при одной настройке</source>
+        <translation>No device answered on line %1 at any setting</translation>
     </message>
     <message>
         <source>zelt-cli diff: устройство %1: %2</source>
@@ -311,6 +307,10 @@ The data may be corrupted</translation>
     <message>
         <source>Резервная копия: %1</source>
         <translation>Backup: %1</translation>
+    </message>
+    <message>
+        <source>устройство %1 - не определен тип прибора</source>
+        <translation>device %1 - device kind not determined</translation>
     </message>
     <message>
         <source>Writes the module blocks of a configuration file to a device, as the program&apos;s
@@ -765,10 +765,6 @@ The device number is not changed</translation>
 <context>
     <name>dialogs</name>
     <message>
-        <source>Скорость и формат задает сервер (tcp://узел:порт)</source>
-        <translation>The server sets speed and format (tcp://host:port)</translation>
-    </message>
-    <message>
         <source>Настройка СОМ-порта</source>
         <translation>COM port setup</translation>
     </message>
@@ -1034,6 +1030,10 @@ of the end of the scale?</translation>
         <source>Тип %1</source>
         <translation>Type %1</translation>
     </message>
+    <message>
+        <source>Скорость и формат задает сервер (tcp://узел:порт)</source>
+        <translation>The server sets speed and format (tcp://host:port)</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
@@ -1108,6 +1108,10 @@ of the end of the scale?</translation>
     <message>
         <source>Подтверждение</source>
         <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>неверная длина данных</source>
+        <translation>wrong data length</translation>
     </message>
     <message>
         <source>запись списка размерностей</source>
@@ -1253,17 +1257,9 @@ of the end of the scale?</translation>
         <source>статус %1</source>
         <translation>status %1</translation>
     </message>
-    <message>
-        <source>неверная длина данных</source>
-        <translation>wrong data length</translation>
-    </message>
 </context>
 <context>
     <name>mainwindow</name>
-    <message>
-        <source>Поиск устройств</source>
-        <translation>Find devices</translation>
-    </message>
     <message>
         <source>нет имитатора линии %1</source>
         <translation>no line simulator %1</translation>
@@ -1563,20 +1559,6 @@ editing the unit list</translation>
         <translation>programming finished</translation>
     </message>
     <message>
-        <source>Файл пароля не читается: %1
-Полный доступ невозможен, пока на его месте не будет обычного файла</source>
-        <translation>The password file is not read: %1
-Full access is not possible until a regular file takes its place</translation>
-    </message>
-    <message>
-        <source>Файл пароля %1 скопирован в %2.
-Дальше действует только он.</source>
-        <translation>The password file %1 was copied to %2.
-From now on only that one counts.</translation>
-    </message>
-    <message>
-        <source>Файл пароля %1 не удается скопировать в %2: %3</source>
-        <translation>The password file %1 cannot be copied to %2: %3</translation>
         <source>устройство %1</source>
         <translation>device %1</translation>
     </message>
@@ -1665,6 +1647,28 @@ Extension: .csv, .json or .pdf</translation>
     <message>
         <source>Печать</source>
         <translation>Print</translation>
+    </message>
+    <message>
+        <source>Поиск устройств</source>
+        <translation>Find devices</translation>
+    </message>
+    <message>
+        <source>Файл пароля не читается: %1
+Полный доступ невозможен, пока на его месте не будет обычного файла</source>
+        <translation>The password file is not read: %1
+Full access is not possible until a regular file takes its place</translation>
+    </message>
+    <message>
+        <source>Файл пароля %1 скопирован в %2.
+Дальше действует только он.</source>
+        <translation>The password file %1 was copied to %2.
+From now on only that one counts.</translation>
+    </message>
+    <message>
+        <source>Файл пароля %1 не удается скопировать в %2: %3</source>
+        <translation>The password file %1 cannot be copied to %2: %3</translation>
+    </message>
+    <message>
         <source>Запись значений в файл...</source>
         <translation>Log values to file...</translation>
     </message>
@@ -1713,6 +1717,34 @@ Extension: .csv, .json or .pdf</translation>
     <message>
         <source> остановлена: </source>
         <translation> stopped: </translation>
+    </message>
+    <message>
+        <source>порт %1, %2 бит/с, 8%3%4</source>
+        <translation>port %1, %2 bit/s, 8%3%4</translation>
+    </message>
+    <message>
+        <source>доступ: полный</source>
+        <translation>access: full</translation>
+    </message>
+    <message>
+        <source>доступ: просмотр</source>
+        <translation>access: view</translation>
+    </message>
+    <message>
+        <source>прочитано в %1</source>
+        <translation>read at %1</translation>
+    </message>
+    <message>
+        <source>обмен с устройством %1...</source>
+        <translation>talking to device %1...</translation>
+    </message>
+    <message>
+        <source>порт не выбран</source>
+        <translation>no port chosen</translation>
+    </message>
+    <message>
+        <source>не прочитано</source>
+        <translation>not read</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,24 @@ struct BusyScope {
     int &n_;
 };
 
+// Tells the optional listener that a transaction runs, until the scope ends.
+struct ExchangeNotice {
+    ExchangeNotice(const std::function<void(int, bool)> &f, int devIndex) : f_(f), dev_(devIndex)
+    {
+        if (f_)
+            f_(dev_, true);
+    }
+    ~ExchangeNotice()
+    {
+        if (f_)
+            f_(dev_, false);
+    }
+    ExchangeNotice(const ExchangeNotice &) = delete;
+    ExchangeNotice &operator=(const ExchangeNotice &) = delete;
+    const std::function<void(int, bool)> &f_;
+    int dev_;
+};
+
 // The only function codes a request may carry; anything else is refused before sending.
 constexpr std::array<std::uint8_t, 16> kAllowedFunctions = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0E, 0x0F,
                                                             0x11, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x64};
@@ -238,6 +256,7 @@ int TComPortClass::Exchange(int devIndex, std::uint8_t func, std::span<const std
             Offer(FrameDirection::Sent, frame.data(), FrameLength, frame.data(), FrameLength, Status::PortNotOpen);
         return Status::PortNotOpen;
     }
+    const ExchangeNotice notice(onExchange, devIndex);
 
     // One purge per transaction: bytes of a late reply to a failed attempt are read as the
     // start of the next reply, as the devices have always been driven.

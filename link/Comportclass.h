@@ -51,6 +51,9 @@ public:
 
     // Called when the port is gone ("COM-порт отключен...") so the main window can close.
     std::function<void()> onPortLost;
+    // Called with true when a transaction with devIndex starts on the open port and with
+    // false when it has ended, however it ended (the window shows that it is waiting).
+    std::function<void(int devIndex, bool running)> onExchange;
 
     int OpenPort();     // 0 when open with PortSettings, -1 otherwise
     // Whether the port of s opens (it is closed again at once); shows nothing. False with

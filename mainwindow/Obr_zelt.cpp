@@ -12,6 +12,7 @@
 #include "Prog_kalibr.h"
 #include "Prog_zelt.h"
 #include "TrendWindow.h"
+#include "StatusLine.h"
 #include "WidgetViews.h"
 
 #include <QAction>
@@ -64,6 +65,7 @@ TForm1::TForm1(link::ISerialLine &line, link::IClock &clock, link::IMessenger &m
     FormPort->SetNastrForm(FormNastr);
 
     connectHandlers();
+    buildFrame();
 }
 
 TForm1::~TForm1()
@@ -73,6 +75,7 @@ TForm1::~TForm1()
     // The monitor's window goes before the model it shows.
     delete monitorWindow_;
     delete trendWindow_;
+    ComPortClass.onExchange = nullptr;
     Timer1->stop();
     // The dialogs refer to the members; they go first.
     delete FormNastr;
@@ -100,6 +103,8 @@ TForm1::CommandScope::CommandScope(TForm1 &w) : w_(w)
 
 TForm1::CommandScope::~CommandScope()
 {
+    if (w_.commandDepth_ == 1 && w_.status_)
+        w_.status_->Refresh(); // the command may have opened the port, logged in, chosen a device
     if (--w_.commandDepth_ == 0 && w_.closePending_) {
         // Close once the handler has returned to the event loop, never inside it.
         QTimer::singleShot(0, &w_, [w = &w_] {
@@ -213,7 +218,7 @@ void TForm1::showEvent(QShowEvent *event)
         return;
     shownOnce_ = true;
     // The log-in runs once the window is on the screen, from the event loop.
-    QTimer::singleShot(0, this, [this] { FormShow(); });
+    QTimer::singleShot(0, this, [this] { loginWhenPlaced(); });
 }
 
 // ---- polling timer -------------------------------------------------------------------

@@ -51,6 +51,8 @@ class CsvValueLog;
 
 namespace zelt::ui {
 
+class StatusLine;
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -124,6 +126,8 @@ public:
     db::TProgZELTClass &Db() { return ProgZELT; }
     db::TServClass &Serv() { return ServClass; }
     dialogs::TParolFile &ParolFile() { return *parolFile_; }
+    // The status bar's pieces as the user reads them ("порт ... | полный доступ | ...").
+    QString StatusText() const;
 
     // ---- program-wide values ----------------------------------------------------------
     int ErrReports = 1;      // 1 while the polling timer is stopped: read failures are shown
@@ -188,6 +192,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Marks a running command: ticks are skipped and a close waits until the outermost ends.
@@ -219,6 +225,12 @@ private:
     void connectHandlers();
     void buildWatchActions();
     void connectWatchHandlers();
+    // Status bar, the room of the module panels and the window's first place on the screen.
+    void buildFrame();
+    void layoutClientArea();
+    // Runs the log-in once the window manager has put the window on the screen, so that
+    // the password dialog is placed over the window where it really is.
+    void loginWhenPlaced();
     // The value of the polling interval in the exchange settings dialog (ms).
     int pollingInterval() const;
 
@@ -238,10 +250,12 @@ private:
     monitor::MonitorWindow *monitorWindow_ = nullptr;
     trends::TrendWindow *trendWindow_ = nullptr;
     std::unique_ptr<values::CsvValueLog> valueLog_;
+    StatusLine *status_ = nullptr; // owned by the status bar
     int commandDepth_ = 0;
     bool closePending_ = false;
     bool closing_ = false;
     bool shownOnce_ = false;
+    bool loginWaitsForExpose_ = false;
 };
 
 } // namespace zelt::ui

@@ -147,7 +147,7 @@ void TForm1::buildWindow()
     setBold(LabelNu);
     CBoxUstr = numberBox(client, QStringLiteral("CBoxUstr"), QRect(64, 40, 56, 22));
 
-    Label15 = new FitLabel(QCoreApplication::translate("mainwindow", "Изм. № устр."), client);
+    Label15 = new dialogs::FitLabel(QCoreApplication::translate("mainwindow", "Изм. № устр."), client);
     Label15->setObjectName(QStringLiteral("Label15"));
     Label15->setGeometry(126, 40, 80, 22);
     Label15->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -193,11 +193,20 @@ void TForm1::buildWindow()
     CBoxRazmDef->addItems(db::defaultUnitNames());
     CBoxRazmDef->hide();
     // The group box's own font and colour are for its title; its controls keep the plain look.
+    // Bold and underline are named explicitly: a font that leaves them unset would take them
+    // from the group box.
+    QFont plain = font();
+    plain.setBold(false);
+    plain.setUnderline(false);
     for (QWidget *w : {static_cast<QWidget *>(CBoxRazmChange), static_cast<QWidget *>(ButRazm),
                        static_cast<QWidget *>(ButDefault), static_cast<QWidget *>(CBoxRazmDef)}) {
-        w->setFont(font());
-        w->setPalette(palette());
+        w->setFont(plain);
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+        w->setPalette(pal);
     }
+    // The whole list of 16 names drops down at once.
+    CBoxRazmChange->setMaxVisibleItems(db::RazmCount);
     GBoxRazm->setEnabled(false);
     SetRazmEditorEnabled(false);
 
@@ -310,7 +319,7 @@ void TForm1::buildModulePanels()
                                  kActiveBorder, false);
         setTextColour(mod, kTeal);
         setBold(mod);
-        QLabel *tip = new FitLabel(QCoreApplication::translate("mainwindow", "отсутствует"), panel);
+        QLabel *tip = new dialogs::FitLabel(QCoreApplication::translate("mainwindow", "отсутствует"), panel);
         styleLabel(tip, QStringLiteral("TipMod%1").arg(n), QRect(70, 3, 238, 20), kActiveBorder, true);
         setTextColour(tip, kTeal);
         setBold(tip);

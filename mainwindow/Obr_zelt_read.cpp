@@ -1,6 +1,7 @@
 // Reading a device into the database and the module panels, and choosing the device.
 
 #include "Obr_zelt.h"
+#include "StatusLine.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -149,6 +150,7 @@ void TForm1::InPortClick()
     // 9. The device is shown, not a file.
     LabelFile->hide();
     ServClass.RegimFile = 0;
+    status_->ReadDone(nu, Ctx.clock->localNow());
 }
 
 void TForm1::CBoxUstrClick()

@@ -189,7 +189,7 @@ void TestInputChecks::errorBoxAndHint()
     msg.clear();
     serv.ShowErrorHint(&field, &hint, " Ошибка ввода шкал ");
     QCOMPARE(hint.text, " Ошибка ввода шкал ");
-    QCOMPARE(hint.at, QPoint(105, 55)); // overlaps the field's lower edge
+    QCOMPARE(hint.at, QPoint(105, 60)); // right under the field
     QVERIFY(hint.shown);
     QCOMPARE(msg.beeps, 1);
     QVERIFY(msg.shown.isEmpty());

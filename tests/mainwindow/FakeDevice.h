@@ -7,6 +7,7 @@
 #include "SampleBlock.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <QStringList>
 
 #include <array>
@@ -89,10 +90,12 @@ struct FakeDevice {
         if (func == 0x47 && req.size() >= 6) {
             const int count = static_cast<quint8>(req.at(3));
             QByteArray d;
-            for (int g = 0; g < count / 6; ++g) {
-                for (int j = 0; j < 6; ++j)
+            // Groups of six (values, then their states); a FENO module's extra channel is one.
+            for (int left = count; left > 0; left -= 6) {
+                const int n = std::min(left, 6);
+                for (int j = 0; j < n; ++j)
                     d.append(value.leftJustified(8, ' ', true));
-                for (int j = 0; j < 6; ++j)
+                for (int j = 0; j < n; ++j)
                     d.append(char(state));
             }
             return frame(header(0x47, d.size()) + d);

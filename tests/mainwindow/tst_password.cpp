@@ -125,7 +125,9 @@ void TstPassword::retryKeepsEntryCancelEndsProgram()
 {
     Fixture f;
     f.form->show();
-    QTest::qWait(0); // the log-in that showing queues runs now, with an empty entry
+    // The log-in that showing queues runs once the window is on the screen, with an empty entry.
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QTRY_COMPARE(f.runner.shown, QStringList{QStringLiteral("FPSW")});
     f.msg.clear();
     f.runner.steps.push_back(type(QStringLiteral("111")));
     QString seen;

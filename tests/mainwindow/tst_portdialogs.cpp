@@ -274,6 +274,18 @@ void TstPortDialogs::exchangeSettingsUpDownLimits()
     n.UpDown1Up->click();
     n.UpDown1Up->click();
     QCOMPARE(n.Edit1->text(), QStringLiteral("100"));
+    // The arrow keys in the field step it as the buttons do, within the same limits.
+    QTest::keyClick(n.Edit1, Qt::Key_Up);
+    QCOMPARE(n.Edit1->text(), QStringLiteral("100"));
+    QTest::keyClick(n.Edit1, Qt::Key_Down);
+    QTest::keyClick(n.Edit1, Qt::Key_Down);
+    QCOMPARE(n.Edit1->text(), QStringLiteral("98"));
+    QCOMPARE(n.UpDownPosition(), 98);
+    n.SetUpDownPosition(1);
+    QTest::keyClick(n.Edit1, Qt::Key_Down);
+    QCOMPARE(n.Edit1->text(), QStringLiteral("1"));
+    QTest::keyClick(n.Edit1, Qt::Key_Up);
+    QCOMPARE(n.Edit1->text(), QStringLiteral("2"));
     QVERIFY(n.CBoxPovt1->isHidden() && n.CBoxPovt2->isHidden() && n.Interval_T->isHidden());
     QCOMPARE(n.CBoxPovt1->currentText(), QStringLiteral("5"));
     QCOMPARE(n.CBoxPovt2->currentText(), QStringLiteral("10"));

@@ -14,7 +14,7 @@ using link::MsgAnswer;
 namespace {
 
 // Every place the "ошибка" marker was put, as "field|caption": the field it names, which
-// it must overlap at its lower edge and inside the dialog. The dialog must be shown for the
+// it must stand right under, inside the dialog. The dialog must be shown for the
 // marker's moves to be seen.
 class MarkerLog : public QObject {
 public:
@@ -32,7 +32,7 @@ public:
         QString field = QStringLiteral("?");
         if (const QWidget *f = marker->buddy()) {
             const QRect g = f->geometry();
-            if (mg.y() == g.y() + g.height() - 5 && mg.left() <= g.x() + 5 && mg.right() > g.x() + 5)
+            if (mg.y() == g.y() + g.height() && mg.left() <= g.x() + 5 && mg.right() > g.x() + 5)
                 field = f->objectName();
         }
         entries << field + QLatin1Char('|') + marker->text();

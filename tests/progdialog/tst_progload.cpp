@@ -243,6 +243,7 @@ void TstProgLoad::tabOrderAndEnter()
     // Enter follows it and skips hidden controls; it never closes the dialog.
     rig.dlg->show();
     QVERIFY(QTest::qWaitForWindowActive(rig.dlg.get()));
+    QCOMPARE(QApplication::focusWidget(), rig.w("OK")); // the chain's first stop
     rig.edit("Poz1")->setFocus();
     QTest::keyClick(rig.w("Poz1"), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), rig.w("Sk1"));
@@ -256,6 +257,16 @@ void TstProgLoad::tabOrderAndEnter()
     QTest::keyClick(rig.w("Usta2"), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(QApplication::focusWidget(), rig.w("Usta2"));
     QCOMPARE(rig.msg.texts(), QStringList{QStringLiteral(" Ошибка ввода ")});
+
+    // Shown again after a field had the focus: OK first again, and no field is left by it.
+    rig.dlg->hide();
+    rig.msg.clear();
+    rig.edit("Usta2")->setText(QStringLiteral("80"));
+    rig.edit("Ust2")->setFocus();
+    rig.dlg->show();
+    QVERIFY(QTest::qWaitForWindowActive(rig.dlg.get()));
+    QCOMPARE(rig.dlg->focusWidget(), rig.w("OK")); // what gets the focus as the dialog becomes active
+    QVERIFY(rig.msg.shown.isEmpty());
 }
 
 void TstProgLoad::numericKeysAreFiltered()

@@ -21,6 +21,7 @@ private slots:
     void unitAndTagMarkBlockForRead();
     void tagOutsideCodePageIsRefused();
     void markerHidesOnMouseMove();
+    void markerGoesWhenItsFieldPasses();
     void calibrationReadsShownTexts();
 };
 
@@ -124,7 +125,7 @@ void TstProgRules::freeScaleSensorsKeepMinus200To200()
     QVERIFY(!marker->isHidden());
     QCOMPARE(marker->text(), QStringLiteral(" Ошибка ввода "));
     const QRect vsk = rig.w("VSK2")->geometry();
-    QCOMPARE(marker->pos(), QPoint(vsk.x() + 5, vsk.bottom() + 1 - 5));
+    QCOMPARE(marker->pos(), QPoint(vsk.x() + 5, vsk.bottom() + 1));
     QVERIFY(rig.msg.shown.isEmpty()); // the marker, no box
     QCOMPARE(rig.msg.beeps, 1);
 
@@ -266,6 +267,23 @@ void TstProgRules::markerHidesOnMouseMove()
     // Loading a module never shows a marker of the previous one.
     rig.enter("NSK1", QStringLiteral("-300"));
     rig.open(1);
+    QVERIFY(marker->isHidden());
+}
+
+void TstProgRules::markerGoesWhenItsFieldPasses()
+{
+    ProgRig rig;
+    rig.setModule(1, 3, sameInputs(InputSetup{.tipVh = 15, .min = "-200", .max = "200"}));
+    rig.open(1);
+    auto *marker = rig.w<QLabel>("ErrorText");
+    rig.enter("VSK6", QStringLiteral("300"));
+    QVERIFY(!marker->isHidden());
+    const QRect vsk = rig.w("VSK6")->geometry();
+    QCOMPARE(marker->y(), vsk.bottom() + 1);
+    // Another field passing its check leaves the marker at the refused one.
+    rig.enter("Ust6", QStringLiteral("10"));
+    QVERIFY(!marker->isHidden());
+    rig.enter("VSK6", QStringLiteral("150"));
     QVERIFY(marker->isHidden());
 }
 
