@@ -7,9 +7,9 @@
 #include "SampleBlock.h"
 
 #include <QByteArray>
-#include <algorithm>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
