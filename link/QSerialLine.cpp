@@ -1,4 +1,5 @@
 #include "QSerialLine.h"
+#include "LineWaits.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -19,16 +20,8 @@ namespace zelt::link {
 
 namespace {
 
-constexpr int kGapMs = 100;          // longest pause between two bytes of one reply
-constexpr int kBaseTimeoutMs = 1000; // total time-out: this + kPerByteMs per byte
-constexpr int kPerByteMs = 100;
+using namespace lines;
 constexpr int kDrainPollMaxMs = 20; // longest pause between two looks at the output queue
-
-void setReason(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-}
 
 bool isFailure(QSerialPort::SerialPortError e)
 {
@@ -60,24 +53,6 @@ bool lacksRights(const QString &portName)
     const QByteArray native = QFile::encodeName(path);
     return ::access(native.constData(), R_OK | W_OK) != 0 && errno == EACCES;
 }
-
-void preciseSingleShot(QTimer &t)
-{
-    t.setSingleShot(true);
-    t.setTimerType(Qt::PreciseTimer);
-}
-
-// Marks a line busy for the length of one operation.
-class BusyGuard {
-public:
-    explicit BusyGuard(bool &flag) : flag_(flag) { flag_ = true; }
-    ~BusyGuard() { flag_ = false; }
-    BusyGuard(const BusyGuard &) = delete;
-    BusyGuard &operator=(const BusyGuard &) = delete;
-
-private:
-    bool &flag_;
-};
 
 } // namespace
 

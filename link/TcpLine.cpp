@@ -1,4 +1,5 @@
 #include "TcpLine.h"
+#include "LineWaits.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -6,36 +7,7 @@
 
 namespace zelt::link {
 
-namespace {
-
-constexpr int kGapMs = 100;          // longest pause between two bytes of one reply
-constexpr int kBaseTimeoutMs = 1000; // total time-out: this + kPerByteMs per byte
-constexpr int kPerByteMs = 100;
-
-void setReason(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-}
-
-void preciseSingleShot(QTimer &t)
-{
-    t.setSingleShot(true);
-    t.setTimerType(Qt::PreciseTimer);
-}
-
-class BusyGuard {
-public:
-    explicit BusyGuard(bool &flag) : flag_(flag) { flag_ = true; }
-    ~BusyGuard() { flag_ = false; }
-    BusyGuard(const BusyGuard &) = delete;
-    BusyGuard &operator=(const BusyGuard &) = delete;
-
-private:
-    bool &flag_;
-};
-
-} // namespace
+using namespace lines;
 
 TcpLine::TcpLine()
 {
