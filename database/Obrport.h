@@ -1,4 +1,8 @@
 #pragma once
+// Room database: the device image and everything that turns its bytes into meaning. The
+// device database (blocks, unit list, live values), payload and .zelt codecs, panel display
+// rules, input checks, range tables. May use views and link; never QtWidgets.
+//
 // Chief header of the device database layer.
 
 #include "ConfigFile.h"

@@ -1,4 +1,8 @@
 #pragma once
+// Room link: the wire. Lines (serial, TCP), the exchange object, frame records and their
+// meaning, status texts, the clock and message seams. Uses Qt Core, Network and SerialPort
+// only; never QtWidgets and never a room above it.
+//
 // The exchange object: one serial port, its settings, and the request/response transaction
 // with one device (address, function, payload, CRC-16; retries; status codes and their texts).
 

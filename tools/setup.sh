@@ -17,6 +17,9 @@ pkgs=(
   ser2net poppler-utils
   # install rules, manuals, desktop entry, package
   scdoc librsvg2-bin desktop-file-utils appstream lintian dpkg-dev fakeroot file
+  # history and journal (SQLite through Qt SQL), MQTT gateway and its test broker,
+  # the build's own picture
+  libqt6sql6-sqlite sqlite3 mosquitto mosquitto-clients libmosquitto-dev graphviz
 )
 missing=()
 for p in "${pkgs[@]}"; do

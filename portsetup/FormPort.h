@@ -1,4 +1,7 @@
 #pragma once
+// Room portsetup: how the line is reached. The COM port setup dialog (port, speed, parity,
+// stop bits, TCP lines) and the exchange settings dialog. May use ui and link.
+//
 // FormPort: the COM port setup dialog (port, speed, parity, stop bits), and the way to the
 // exchange settings dialog.
 

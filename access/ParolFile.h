@@ -1,4 +1,7 @@
 #pragma once
+// Room access: who may change a device. The password file, the built-in password setting and
+// the log-in / password-change dialog. May use ui, database and link.
+//
 // The password file "FParol.dat" (2 bytes, low byte first) and the built-in password, a
 // setting of the program, both in the user's configuration folder. That folder is the
 // program's own: it is made 0700, the password file is owner-only and never a link.

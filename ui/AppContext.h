@@ -1,4 +1,9 @@
 #pragma once
+// Room ui: what the windows share. The application context, the Qt forms of the seams
+// (message boxes, beep, file dialogs, modal showing), the widget implementations of the views,
+// the fitting label and window placement. May use views, link and QtWidgets; never a window
+// of a capability.
+//
 // What every window of the program shares: the exchange object, the device database, the
 // main window's state object and the outside-world seams (messages, time, file dialogs, the
 // modal showing of our own dialogs). The main window owns all of it; dialogs hold a reference.

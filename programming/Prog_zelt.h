@@ -1,4 +1,8 @@
 #pragma once
+// Room programming: changing one module. The module programming dialog with its entry rules,
+// load and close paths, and the calibration window. May use ui, database and link; the main
+// window opens it.
+//
 // FormPROG: the module programming dialog (six inputs of one module).
 
 #include "AppContext.h"
