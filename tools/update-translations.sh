@@ -7,4 +7,4 @@ lupdate=/usr/lib/qt6/bin/lupdate
 [ -x "$lupdate" ] || lupdate=$(command -v lupdate)
 cd "$root"
 "$lupdate" -locations none -no-obsolete -source-language ru_RU -target-language en_US \
-  link database configtools dialogs configwindows mainwindow monitor trends app cli lang scan -ts lang/zelt-service_en.ts
+  $(for d in */; do [ -f "$d/CMakeLists.txt" ] && echo "${d%/}"; done | grep -vE "^(tests|bench|fuzz|sim|packaging|build.*)$") -ts lang/zelt-service_en.ts
