@@ -5,6 +5,7 @@
 #include "Obr_zelt.h"
 
 #include "CsvValueLog.h"
+#include "LineWatcher.h"
 #include "FrameTableModel.h"
 #include "MonitorWindow.h"
 #include "PolledValues.h"
@@ -141,9 +142,12 @@ void TForm1::ValueLogClick()
 
 void TForm1::ValuesRead()
 {
+    const int device = ServClass.NUstr + 1;
+    // The line's journal and history take every read of the main window as well.
+    watcher_->SetLineName(ComPortClass.PortSettings.PortName);
+    watcher_->TakeRead(device, ProgZELT, Ctx.clock->localNow());
     if (!ValueLogActive() && !trendWindow_)
         return;
-    const int device = ServClass.NUstr + 1;
     const auto rows = values::PolledRows(ProgZELT, device, Ctx.clock->localNow());
     if (ValueLogActive()) {
         QString why;
