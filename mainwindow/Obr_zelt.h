@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QAction;
@@ -135,6 +136,9 @@ public:
     void SetLineDevices(const QList<int> &numbers);
     // The history file is opened at the first harvest (and its failure said once).
     void EnsureHistory();
+    // The inputs on the trend chart, remembered for the next start.
+    QList<int> TrendInputs() const;
+    void SetTrendInputs(const std::set<int> &keys);
 
     // ---- helpers for the commands ---------------------------------------------------
     // If the polling timer runs, BtnPuskTimerClick (stops it, ErrReports back to 1).

@@ -91,6 +91,27 @@ void TForm1::SetLineDevices(const QList<int> &numbers)
     }
 }
 
+QList<int> TForm1::TrendInputs() const
+{
+    const QSettings s(parolFile_->SettingsPath(), QSettings::IniFormat);
+    QList<int> keys;
+    for (const QString &k : s.value(QStringLiteral("trends/inputs")).toString().split(u',', Qt::SkipEmptyParts)) {
+        const int key = k.trimmed().toInt();
+        if (key >= 111 && key <= 3186)
+            keys << key;
+    }
+    return keys;
+}
+
+void TForm1::SetTrendInputs(const std::set<int> &keys)
+{
+    QStringList list;
+    for (const int k : keys)
+        list << QString::number(k);
+    QSettings s(parolFile_->SettingsPath(), QSettings::IniFormat);
+    s.setValue(QStringLiteral("trends/inputs"), list.join(u','));
+}
+
 void TForm1::OverviewClick()
 {
     if (!overviewWindow_) {

@@ -97,8 +97,16 @@ void TForm1::MonitorClick()
 
 void TForm1::TrendsClick()
 {
-    if (!trendWindow_)
+    if (!trendWindow_) {
         trendWindow_ = new trends::TrendWindow(*Ctx.files, *Ctx.msg, this);
+        trendWindow_->SetNow([this] { return Ctx.clock->localNow(); });
+        // The inputs chosen last time are shown again, with the stored last hour.
+        for (const int key : TrendInputs())
+            trendWindow_->SetInputShown(key, true);
+        trendWindow_->onShownChanged = [this](const std::set<int> &shown) { SetTrendInputs(shown); };
+        EnsureHistory();
+        trendWindow_->SetHistory(&History());
+    }
     trendWindow_->show();
     trendWindow_->raise();
     trendWindow_->activateWindow();
