@@ -137,6 +137,12 @@ int main(int argc, char **argv)
         form.PickTrendInput(1, 1); // remembered for the second run
         form.PickTrendInput(1, 4);
         form.Trends()->hide();
+        // Failed turns of the line, for the record.
+        QObject::connect(&form.Queue(), &linequeue::LineQueue::TurnEnded, [](int dev, int status) {
+            if (status != 0)
+                std::fprintf(stderr, "shot_line: %s device %d status %d\n",
+                             QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLocal8Bit().constData(), dev + 1, status);
+        });
         form.OverviewClick();
         overview::OverviewWindow *o = form.Overview();
         o->move(40, 60);
