@@ -1,0 +1,406 @@
+#include "LineWatcher.h"
+
+#include "LineScanner.h"
+#include "Payloads.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <cmath>
+
+namespace zelt::linewatch {
+
+namespace {
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool isPortFailure(int status)
+{
+    return status == link::Status::PortNotOpen || status == link::Status::PortIoError;
+}
+
+// Nothing (or nothing usable) came back: the device counts as silent.
+bool isSilence(int status)
+{
+    return status == link::Status::NoAnswer || status == link::Status::Partial || status == link::Status::BadCrc
+           || status == link::Status::BadReply;
+}
+
+// Margin for a device's turn-around before the first byte of its reply, over the wire time.
+constexpr int kAnswerMarginMs = 150;
+// The longest reply (260 bytes) on the wire at baud, and a little: after a transaction that
+// failed or needed a second attempt, the line is left this long before the next request, so
+// that a late reply has passed and the next purge takes it off the line. Without it the tail
+// of a late reply is read as the start of the next one, and the next, and the next.
+int quietMs(int baud)
+{
+    return static_cast<int>(std::ceil(scan::byteMs(baud) * link::kReplyBufferSize)) + 30;
+}
+
+} // namespace
+
+LineWatcher::LineWatcher(linequeue::LineQueue &queue, QObject *parent)
+    : QObject(parent), queue_(queue), now_([] { return QDateTime::currentDateTime(); })
+{
+    quiet_ = new QTimer(this);
+    quiet_->setSingleShot(true);
+    connect(quiet_, &QTimer::timeout, this, [this] {
+        if (running_ && !plan_.isEmpty() && devices_.count(quietNumber_))
+            post(watch(quietNumber_));
+    });
+    pause_ = new QTimer(this);
+    pause_->setSingleShot(true);
+    connect(pause_, &QTimer::timeout, this, [this] {
+        if (!running_)
+            return;
+        if (cursor_ >= 0 && cursor_ < order_.size())
+            startDevice(watch(order_[cursor_]));
+        else
+            nextDevice();
+    });
+}
+
+LineWatcher::~LineWatcher()
+{
+    queue_.CancelAll(this);
+}
+
+void LineWatcher::SetDevices(const QList<int> &numbers)
+{
+    QList<int> order;
+    for (int n : numbers)
+        if (n >= 1 && n <= 31 && !order.contains(n))
+            order << n;
+    order_ = order;
+    for (auto it = devices_.begin(); it != devices_.end();)
+        it = order_.contains(it->first) ? std::next(it) : devices_.erase(it);
+    for (int n : order_)
+        watch(n);
+    if (cursor_ >= order_.size())
+        cursor_ = order_.size() - 1;
+}
+
+QList<int> LineWatcher::Devices() const
+{
+    return order_;
+}
+
+DeviceWatch &LineWatcher::watch(int number)
+{
+    auto it = devices_.find(number);
+    if (it == devices_.end()) {
+        it = devices_.emplace(number, DeviceWatch()).first;
+        it->second.number = number;
+    }
+    return it->second;
+}
+
+const DeviceWatch *LineWatcher::Device(int number) const
+{
+    const auto it = devices_.find(number);
+    return it == devices_.end() ? nullptr : &it->second;
+}
+
+void LineWatcher::Start()
+{
+    if (running_)
+        return;
+    running_ = true;
+    cursor_ = -1;
+    cycleStartMs_ = steadyMs();
+    plan_.clear();
+    emit RunningChanged(true);
+    nextDevice();
+}
+
+void LineWatcher::Stop()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    queue_.CancelAll(this);
+    pause_->stop();
+    quiet_->stop();
+    plan_.clear();
+    emitHarvest();
+    emit RunningChanged(false);
+}
+
+linequeue::TxOptions LineWatcher::options(const DeviceWatch &d) const
+{
+    linequeue::TxOptions o;
+    const int baud = queue_.Port().PortSettings.Baud.toInt();
+    // A present device answers at once: no long port time-outs, no pause between attempts,
+    // and one that is silent (or has not answered yet) gets a single attempt.
+    o.answerMs = scan::answerTimeoutMs(baud > 0 ? baud : 9600, kAnswerMarginMs);
+    o.retryPauseMs = 0;
+    o.attempts = d.link == LinkState::Answering ? 2 : 1;
+    return o;
+}
+
+void LineWatcher::nextDevice()
+{
+    if (!running_ || order_.isEmpty())
+        return;
+    const qint64 nowMs = now_().toMSecsSinceEpoch();
+    qint64 earliest = -1;
+    for (int skipped = 0; skipped <= order_.size(); ++skipped) {
+        ++cursor_;
+        if (cursor_ >= order_.size()) {
+            finishCycle();
+            cursor_ = 0;
+        }
+        DeviceWatch &d = watch(order_[cursor_]);
+        const bool resting = d.link == LinkState::Silent && d.silentCycles >= kSilentCyclesBeforeBackoff
+                             && nowMs < d.nextProbeMs;
+        if (!resting) {
+            startDevice(d);
+            return;
+        }
+        earliest = earliest < 0 ? d.nextProbeMs : std::min(earliest, d.nextProbeMs);
+    }
+    // Every device rests: wait for the first one that is due again.
+    pause_->start(static_cast<int>(std::clamp<qint64>(earliest - nowMs, 10, kSilentProbeMs)));
+}
+
+void LineWatcher::planValues(const DeviceWatch &d)
+{
+    plan_.clear();
+    if (d.blocksDue) {
+        plan_ << Step{0x44, db::BlockReadPayload(db::UnitListBlock)};
+        for (int m = 0; m < db::ModuleCount; ++m)
+            if (d.moduleType(m) != 0)
+                plan_ << Step{0x44, db::BlockReadPayload(m + 1)};
+    }
+    if (d.hasHalf(0))
+        plan_ << Step{0x47, db::ValuesReadPayload(0, 24)};
+    if (d.hasHalf(1))
+        plan_ << Step{0x47, db::ValuesReadPayload(24, 24)};
+}
+
+void LineWatcher::startDevice(DeviceWatch &d)
+{
+    firstHalf_.clear();
+    secondHalf_.clear();
+    plan_.clear();
+    // Identified already: the values only (and the blocks while still due). A device
+    // without modules, or of another kind, is identified each cycle to keep its link known.
+    if (d.identified && d.isZelt())
+        planValues(d);
+    if (plan_.isEmpty())
+        plan_ << Step{0x11, {}};
+    post(d);
+}
+
+void LineWatcher::post(DeviceWatch &d)
+{
+    if (plan_.isEmpty()) {
+        nextDevice();
+        return;
+    }
+    const qint64 wait = quietUntil_ - steadyMs();
+    if (wait > 0) {
+        quietNumber_ = d.number;
+        quiet_->start(static_cast<int>(wait));
+        return;
+    }
+    const Step &s = plan_.front();
+    const int number = d.number;
+    queue_.Post(linequeue::Priority::Poll, number - 1, s.func, s.payload, this,
+                [this, number](const linequeue::Outcome &o) { done(number, o); }, options(d));
+}
+
+void LineWatcher::done(int number, const linequeue::Outcome &o)
+{
+    if (!running_ || plan_.isEmpty() || !devices_.count(number))
+        return;
+    DeviceWatch &d = watch(number);
+    const QDateTime t = now_();
+    const Step s = plan_.takeFirst();
+    {
+        // Longer than its request, reply, TxDelay and the answer margin: an attempt failed.
+        const int baud = std::max(queue_.Port().PortSettings.Baud.toInt(), 110);
+        const qint64 expected = queue_.Port().GetTxDelay() + kAnswerMarginMs
+                                + qint64(std::ceil(scan::byteMs(baud) * (o.requestLength + o.receivedLength)));
+        const bool probeOfSilent = o.status == link::Status::NoAnswer && d.link == LinkState::Silent;
+        if ((o.status != link::Status::Ok && !probeOfSilent) || o.endedMs - o.startedMs > expected)
+            quietUntil_ = steadyMs() + quietMs(baud);
+    }
+    if (isPortFailure(o.status)) {
+        portFailed(t, o.status);
+        plan_.clear();
+        pause_->start(kPortRetryMs);
+        return;
+    }
+    portWorks(t);
+    if (isSilence(o.status) || (o.status == link::Status::Ok && o.reply[0] != number)) {
+        plan_.clear();
+        silent(d, t);
+        emit DeviceChanged(number);
+        nextDevice();
+        return;
+    }
+    answered(d, t);
+    db::TProgZELTClass &image = *d.image;
+    const bool unitList = s.func == 0x44 && !s.payload.isEmpty() && quint8(s.payload[0]) == db::UnitListBlock;
+    if (o.status != link::Status::Ok) {
+        // The device answers but refuses: a unit list it does not keep is no fault; a refused
+        // value read ends its turn for this cycle.
+        if (unitList && o.status == link::Status::NoUnitList)
+            image.RazmDefault = 1;
+        else if (s.func == 0x47 || s.func == 0x11)
+            plan_.clear();
+    } else if (s.func == 0x11) {
+        const auto before = image.TipModul;
+        image.TipPribor = -1;
+        image.DecodeReply(0x11, o.reply.data(), static_cast<qsizetype>(o.reply.size()));
+        if (image.TipModul != before || !d.identified) {
+            d.blocksDue = true;
+            image.BlokRead.fill(0);
+        }
+        d.identified = true;
+        if (image.TipModul != before)
+            d.valuesKnown = false;
+        plan_.clear();
+        if (d.isZelt())
+            planValues(d); // the rest of the turn, now that the modules are known
+    } else if (s.func == 0x44 && unitList) {
+        image.SetRazmList(o.reply.data(), static_cast<qsizetype>(o.reply.size()));
+        image.RazmDefault = 0;
+    } else if (s.func == 0x44) {
+        image.DecodeReply(0x44, o.reply.data(), static_cast<qsizetype>(o.reply.size()));
+        const int m = s.payload.isEmpty() ? 0 : quint8(s.payload[0]) - 1;
+        if (image.ParseBlok(m))
+            image.BlokRead[size_t(m)] = 1;
+    } else if (s.func == 0x47) {
+        (s.payload.at(0) == 0 ? firstHalf_ : secondHalf_) =
+            QByteArray(reinterpret_cast<const char *>(o.reply.data()), 219);
+    }
+    if (s.func == 0x44 && (plan_.isEmpty() || plan_.front().func != 0x44)) {
+        d.blocksDue = false;
+        d.infoDue = true;
+    }
+    if (s.func == 0x47 && (plan_.isEmpty() || plan_.front().func != 0x47)) {
+        plan_.clear();
+        valuesIn(d, t);
+    }
+    if (plan_.isEmpty()) {
+        emit DeviceChanged(number);
+        nextDevice();
+        return;
+    }
+    post(d);
+}
+
+void LineWatcher::finishCycle()
+{
+    const qint64 now = steadyMs();
+    if (cursor_ >= 0) {
+        ++cycles_;
+        lastCycleMs_ = now - cycleStartMs_;
+        emitHarvest();
+        emit CycleFinished(cycles_, lastCycleMs_);
+    }
+    cycleStartMs_ = now;
+}
+
+void LineWatcher::emitHarvest()
+{
+    if (harvest_.samples.empty() && harvest_.events.empty() && harvest_.inputs.empty())
+        return;
+    CycleData out;
+    std::swap(out, harvest_);
+    emit Harvest(out);
+}
+
+history::JournalEvent LineWatcher::event(const DeviceWatch &d, history::EventKind k, const QDateTime &t) const
+{
+    history::JournalEvent e;
+    e.timeRead = t;
+    e.timeRecorded = t;
+    e.line = line_;
+    e.device = d.number;
+    e.kind = k;
+    e.severity = history::Severity::Link;
+    return e;
+}
+
+void LineWatcher::answered(DeviceWatch &d, const QDateTime &t)
+{
+    if (d.link == LinkState::Silent) {
+        history::JournalEvent e = event(d, history::EventKind::DeviceBack, t);
+        e.oldState = QCoreApplication::translate("linewatch", "нет ответа");
+        e.newState = QCoreApplication::translate("linewatch", "отвечает");
+        e.text = QCoreApplication::translate("linewatch", "устройство %1 снова отвечает").arg(d.number);
+        harvest_.events.push_back(e);
+    }
+    d.link = LinkState::Answering;
+    d.lastAnswer = t;
+    d.silentCycles = 0;
+}
+
+void LineWatcher::silent(DeviceWatch &d, const QDateTime &t)
+{
+    if (d.link != LinkState::Silent) {
+        history::JournalEvent e = event(d, history::EventKind::DeviceSilent, t);
+        e.oldState = d.link == LinkState::Answering ? QCoreApplication::translate("linewatch", "отвечает") : QString();
+        e.newState = QCoreApplication::translate("linewatch", "нет ответа");
+        e.text = QCoreApplication::translate("linewatch", "устройство %1 не отвечает").arg(d.number);
+        harvest_.events.push_back(e);
+        d.silentSince = t;
+        d.silentCycles = 0;
+    }
+    d.link = LinkState::Silent;
+    // Identified again when it comes back: its modules may have changed meanwhile.
+    d.identified = false;
+    ++d.silentCycles;
+    d.nextProbeMs = t.toMSecsSinceEpoch() + kSilentProbeMs;
+}
+
+void LineWatcher::portFailed(const QDateTime &t, int status)
+{
+    if (!portOk_)
+        return;
+    portOk_ = false;
+    history::JournalEvent e;
+    e.timeRead = e.timeRecorded = t;
+    e.line = line_;
+    e.kind = history::EventKind::PortLost;
+    e.severity = history::Severity::Link;
+    e.newState = QCoreApplication::translate("linewatch", "порт потерян");
+    e.text = status == link::Status::PortNotOpen ? QCoreApplication::translate("linewatch", "порт %1 не открыт").arg(line_)
+                                                 : QCoreApplication::translate("linewatch", "порт %1: %2").arg(line_, queue_.Port().LastPortError());
+    harvest_.events.push_back(e);
+    emitHarvest();
+}
+
+void LineWatcher::portWorks(const QDateTime &t)
+{
+    if (portOk_)
+        return;
+    portOk_ = true;
+    history::JournalEvent e;
+    e.timeRead = e.timeRecorded = t;
+    e.line = line_;
+    e.kind = history::EventKind::PortBack;
+    e.severity = history::Severity::Link;
+    e.oldState = QCoreApplication::translate("linewatch", "порт потерян");
+    e.newState = QCoreApplication::translate("linewatch", "порт работает");
+    e.text = QCoreApplication::translate("linewatch", "порт %1 снова работает").arg(line_);
+    harvest_.events.push_back(e);
+}
+
+void LineWatcher::Note(history::JournalEvent e)
+{
+    if (e.line.isEmpty())
+        e.line = line_;
+    harvest_.events.push_back(std::move(e));
+    emitHarvest();
+}
+
+} // namespace zelt::linewatch

@@ -1,0 +1,118 @@
+#pragma once
+// Room linewatch: watching a whole line. Polls a set of devices in turn, back to back at the
+// wire's pace, through the line's queue (identify once per device and again after it comes
+// back; the unit list and module blocks once for tags, units and setpoints; then 0x47 for the
+// halves that hold modules). Keeps each device's last values, states and link state and
+// emits the changes as journal events; a device that stops answering costs one attempt per
+// cycle, and after three silent cycles one attempt every 30 s. Reads of the main window are
+// taken in too (TakeRead), so its polling is journalled as well. Uses linequeue, history,
+// valuelog, scan, database, link and Qt Core; never QtWidgets.
+
+#include "DeviceWatch.h"
+#include "HistoryStore.h"
+#include "LineQueue.h"
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QTimer;
+
+namespace zelt::linewatch {
+
+inline constexpr int kSilentCyclesBeforeBackoff = 3;
+inline constexpr int kSilentProbeMs = 30'000;
+inline constexpr int kPortRetryMs = 5'000;
+
+// One cycle's harvest, for the history: values, journal rows, what is known of the inputs.
+struct CycleData {
+    std::vector<history::Sample> samples;
+    std::vector<history::JournalEvent> events;
+    std::vector<history::InputInfo> inputs;
+};
+
+class LineWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit LineWatcher(linequeue::LineQueue &queue, QObject *parent = nullptr);
+    ~LineWatcher() override;
+
+    // Device numbers (1..31) to poll, in this order; duplicates and others are dropped.
+    void SetDevices(const QList<int> &numbers);
+    QList<int> Devices() const;
+    // The line's name in journal rows (the port name).
+    void SetLineName(const QString &name) { line_ = name; }
+    QString LineName() const { return line_; }
+    // The clock of journal rows and probing (tests use their own).
+    void SetNow(std::function<QDateTime()> now) { now_ = std::move(now); }
+
+    void Start();
+    void Stop();
+    bool Running() const { return running_; }
+
+    const DeviceWatch *Device(int number) const;
+    int Cycles() const { return cycles_; }
+    qint64 LastCycleMs() const { return lastCycleMs_; }
+    bool PortOk() const { return portOk_; }
+
+    // A read of the main window (identified device, values decoded into image): its state
+    // changes and link events become journal rows as well.
+    void TakeRead(int number, const db::TProgZELTClass &image, const QDateTime &t);
+    // A read of the main window that failed with status.
+    void TakeFailure(int number, int status, const QDateTime &t);
+    // Link events that happen elsewhere (renumbering, a configuration written): journalled.
+    void Note(history::JournalEvent e);
+
+signals:
+    void DeviceChanged(int number);
+    void CycleFinished(int cycle, qint64 ms);
+    // Journal rows of one cycle (or of one read of the main window) with the cycle's values.
+    void Harvest(const zelt::linewatch::CycleData &data);
+    void RunningChanged(bool running);
+
+private:
+    struct Step {
+        std::uint8_t func = 0;
+        QByteArray payload;
+    };
+    DeviceWatch &watch(int number);
+    void nextDevice();
+    void startDevice(DeviceWatch &d);
+    void planValues(const DeviceWatch &d);
+    void journalStates(DeviceWatch &d, const db::TProgZELTClass &image, const QDateTime &t);
+    void post(DeviceWatch &d);
+    void done(int number, const linequeue::Outcome &o);
+    void answered(DeviceWatch &d, const QDateTime &t);
+    void silent(DeviceWatch &d, const QDateTime &t);
+    void portFailed(const QDateTime &t, int status);
+    void portWorks(const QDateTime &t);
+    void valuesIn(DeviceWatch &d, const QDateTime &t);
+    void finishCycle();
+    void emitHarvest();
+    linequeue::TxOptions options(const DeviceWatch &d) const;
+    history::JournalEvent event(const DeviceWatch &d, history::EventKind k, const QDateTime &t) const;
+
+    linequeue::LineQueue &queue_;
+    std::function<QDateTime()> now_;
+    QString line_;
+    QList<int> order_;
+    std::map<int, DeviceWatch> devices_;
+    bool running_ = false;
+    bool portOk_ = true;
+    int cursor_ = -1;
+    int cycles_ = 0;
+    qint64 cycleStartMs_ = 0;
+    qint64 lastCycleMs_ = 0;
+    QList<Step> plan_;          // what is left of the current device's turn
+    QByteArray firstHalf_, secondHalf_;
+    CycleData harvest_;
+    QTimer *pause_ = nullptr;   // waits after a lost port
+    QTimer *quiet_ = nullptr;   // lets a late reply pass before the next request
+    qint64 quietUntil_ = 0;     // steady ms
+    int quietNumber_ = 0;
+};
+
+} // namespace zelt::linewatch
