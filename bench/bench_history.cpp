@@ -70,6 +70,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     const QStringList args = QCoreApplication::arguments();
     const qint64 cycleMs = std::max(100, option(args, QStringLiteral("--cycle-ms"), QStringLiteral("3000")).toInt());
     const int hours = std::clamp(option(args, QStringLiteral("--hours"), QStringLiteral("24")).toInt(), 1, 24);

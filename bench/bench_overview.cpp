@@ -107,6 +107,7 @@ struct Rig {
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     const QStringList args = QCoreApplication::arguments();
     const QDir here(QCoreApplication::applicationDirPath());
     const QString simBin = option(args, QStringLiteral("--sim"),
@@ -189,7 +190,7 @@ int main(int argc, char **argv)
     const qint64 longest = lengths.last();
     std::printf("cycle ratio silent 115200: %.3f\n", double(typical) / floorMs(30, 0, 115200));
     std::printf("probe cycle extra 115200 (ms): %lld\n", static_cast<long long>(longest - typical));
-    std::printf("answer time-out 115200 (ms): %d\n", scan::answerTimeoutMs(115200, 100));
+    std::printf("answer time-out 115200 (ms): %d\n", linewatch::LineWatcher::AnswerTimeoutMs(115200));
     std::printf("cycles measured silent: %lld\n", static_cast<long long>(lengths.size()));
     return 0;
 }

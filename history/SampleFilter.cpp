@@ -14,7 +14,7 @@ bool SampleFilter::Take(const Sample &s)
         const bool nanThen = std::isnan(l.value);
         if (s.state != l.state || nanNow != nanThen || s.ms - l.ms >= kHeartbeatMs || s.ms < l.ms) {
             store = true;
-        } else if (!nanNow) {
+        } else if (!nanNow && s.ms - l.ms >= kMovementSpacingMs) {
             // Without a known scale the dead band is a share of the value itself.
             const double band = s.span > 0 ? s.span * kDeadBandOfSpan : std::max(std::abs(l.value) * kDeadBandOfSpan, 1e-6);
             store = std::abs(s.value - l.value) > band;

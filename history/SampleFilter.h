@@ -1,8 +1,10 @@
 #pragma once
-// Which polled values become rows of the history. A value is stored when its state changed,
-// when it moved by more than the dead band since the value last stored, and at least once a
-// minute: the trend keeps every real movement and every alarm edge, a quiet input still shows
-// as a line, and a day of a full line stays far below 100 MB instead of one row per poll.
+// Which polled values become rows of the history. A value is stored at once when its state
+// changed (every alarm edge, to the poll); when it moved by more than the dead band (2 % of
+// its scale) since the value last stored, but then at most once in 30 s; and at least once a
+// minute. A quiet input still shows as a line, a moving one as its movement at half-minute
+// resolution, and a day of a full line (31 x 48 inputs) stays near 100 MB instead of one row
+// per poll (several GB at full pace).
 
 #include <QHash>
 
@@ -19,7 +21,8 @@ struct Sample {
 
 class SampleFilter {
 public:
-    static constexpr double kDeadBandOfSpan = 0.01;   // 1 % of the input's scale
+    static constexpr double kDeadBandOfSpan = 0.02;   // 2 % of the input's scale
+    static constexpr qint64 kMovementSpacingMs = 30'000; // a moving value: at most every 30 s
     static constexpr qint64 kHeartbeatMs = 60'000;    // at least once a minute
 
     // True when s is to be stored (and then remembered as the last stored value).

@@ -131,13 +131,18 @@ void LineWatcher::Stop()
     emit RunningChanged(false);
 }
 
+int LineWatcher::AnswerTimeoutMs(int baud)
+{
+    return scan::answerTimeoutMs(baud > 0 ? baud : 9600, kAnswerMarginMs);
+}
+
 linequeue::TxOptions LineWatcher::options(const DeviceWatch &d) const
 {
     linequeue::TxOptions o;
     const int baud = queue_.Port().PortSettings.Baud.toInt();
     // A present device answers at once: no long port time-outs, no pause between attempts,
     // and one that is silent (or has not answered yet) gets a single attempt.
-    o.answerMs = scan::answerTimeoutMs(baud > 0 ? baud : 9600, kAnswerMarginMs);
+    o.answerMs = AnswerTimeoutMs(baud);
     o.retryPauseMs = 0;
     o.attempts = d.link == LinkState::Answering ? 2 : 1;
     return o;

@@ -49,6 +49,9 @@ public:
     // The clock of journal rows and probing (tests use their own).
     void SetNow(std::function<QDateTime()> now) { now_ = std::move(now); }
 
+    // How long the watcher waits for the first byte of an answer at baud.
+    static int AnswerTimeoutMs(int baud);
+
     void Start();
     void Stop();
     bool Running() const { return running_; }

@@ -198,7 +198,9 @@ void TForm1::showAlarmCount()
         statusBar()->addPermanentWidget(AlarmCount);
     }
     AlarmCount->setText(QCoreApplication::translate("mainwindow", "неквитированных тревог: %1").arg(n));
-    AlarmCount->setStyleSheet(n > 0 ? QStringLiteral("color: #c00000; font-weight: bold") : QString());
+    // The whole text, never cut by the other fields of the status bar.
+    AlarmCount->setMinimumWidth(AlarmCount->fontMetrics().horizontalAdvance(AlarmCount->text()) + 12);
+    AlarmCount->setStyleSheet(n > 0 ? QStringLiteral("color: #c00000") : QString());
 }
 
 } // namespace zelt::ui

@@ -91,19 +91,21 @@ void TstHistory::schemaAndRoundTrip()
 
 void TstHistory::deadBandAndHeartbeat()
 {
-    // Scale 0..100: dead band 1. Rows: first, beyond the band, state change, a minute later.
+    // Scale 0..100: dead band 2, a movement stored at most every 30 s, a row at least once a
+    // minute, a state change at once.
     SampleFilter f;
     struct Case { qint64 ms; double v; int state; bool stored; };
     const Case cases[] = {
-        {0, 50.0, 0, true},       // first value
-        {1000, 50.5, 0, false},   // within the band
-        {2000, 51.2, 0, true},    // beyond it (from 50.0)
-        {3000, 51.3, 2, true},    // state changed
-        {4000, NAN, 0x40, true},  // break: no number
-        {5000, NAN, 0x40, false},
-        {6000, 51.3, 0, true},    // a number again
-        {65'999, 51.4, 0, false},
-        {66'000, 51.4, 0, true},  // a minute since the last row
+        {0, 50.0, 0, true},        // first value
+        {31'000, 51.5, 0, false},  // within the band
+        {32'000, 52.5, 0, true},   // beyond it (from 50.0), 30 s on
+        {33'000, 60.0, 0, false},  // beyond it, but too soon
+        {34'000, 81.0, 2, true},   // state changed: at once
+        {35'000, NAN, 0x40, true}, // break: no number
+        {36'000, NAN, 0x40, false},
+        {37'000, 51.3, 0, true},   // a number again
+        {96'999, 51.4, 0, false},
+        {97'000, 51.4, 0, true},   // a minute since the last row
     };
     for (const Case &c : cases)
         QCOMPARE(f.Take({101, c.ms, c.v, c.state, 100}), c.stored);
