@@ -47,28 +47,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    // The damaged-file view: every block that is there, errors named.
-    {
-        db::TProgZELTClass d;
-        fuzz::Views views;
-        views.attach(d);
-        db::ConfigLoadReport report;
-        db::ConfigFile::DecodeEveryBlock(d, bytes, &report);
-        showAll(d);
-    }
-
     // The main window's load: all or nothing.
     db::TProgZELTClass d;
     fuzz::Views views;
     views.attach(d);
     d.SetTipModul(4, 0);
-    const db::TProgZELTClass before = d;
+    const auto blokBefore = d.Blok;
+    const auto typesBefore = d.TipModul;
     QString error;
-    if (db::ConfigFile::Decode(d, bytes, nullptr, &error) != db::ConfigStatus::Ok) {
-        if (d.Blok != before.Blok || d.TipModul != before.TipModul || error.isEmpty())
-            std::abort(); // a refused file changed the database, or said nothing
-        return 0;
+    const bool loaded = db::ConfigFile::Decode(d, bytes, nullptr, &error) == db::ConfigStatus::Ok;
+    if (!loaded && (d.Blok != blokBefore || d.TipModul != typesBefore || error.isEmpty()))
+        std::abort(); // a refused file changed the database, or said nothing
+
+    // The damaged-file view: every block that is there, errors named. It is shown for a
+    // refused file; a file that loaded is shown below, with the same blocks.
+    {
+        db::TProgZELTClass damaged;
+        fuzz::Views damagedViews;
+        damagedViews.attach(damaged);
+        db::ConfigLoadReport report;
+        db::ConfigFile::DecodeEveryBlock(damaged, bytes, &report);
+        if (!loaded)
+            showAll(damaged);
     }
+    if (!loaded)
+        return 0;
     showAll(d);
     // Saved and loaded again, it is the same configuration (byte 1 of a block is the
     // device saved from, here 0).
