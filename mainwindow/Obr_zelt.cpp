@@ -71,6 +71,7 @@ TForm1::TForm1(link::ISerialLine &line, link::IClock &clock, link::IMessenger &m
 TForm1::~TForm1()
 {
     ComPortClass.onPortLost = nullptr;
+    ComPortClass.onLineLost = nullptr;
     ComPortClass.SetObserver(nullptr);
     // The monitor's window goes before the model it shows.
     delete monitorWindow_;
@@ -272,6 +273,14 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     if (closing_) {
         event->accept();
+        return;
+    }
+    if (writeProgress_) {
+        // A write is under way: it stops after the module in flight, if the engineer says so,
+        // and the window closes then.
+        if (AskStopWrite())
+            closePending_ = true;
+        event->ignore();
         return;
     }
     if (commandDepth_ > 0) {
