@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     }
     const QString demoPort = demoLine.PortPath();
     auto ports = [demoPort] {
-        QStringList list = zelt::ui::SystemPortList();
+        QStringList list = zelt::link::SystemPortList();
         if (!demoPort.isEmpty())
             list.prepend(demoPort);
         return list;

@@ -6,87 +6,19 @@
 #include "CliCommon.h"
 #include "CsvValueLog.h"
 #include "DeviceRead.h"
+#include "InterruptWatch.h"
 #include "LinkSession.h"
 #include "Obrport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QSocketNotifier>
-#include <QTimer>
 
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 namespace zelt::cli {
 namespace {
 
-int g_stopPipe[2] = {-1, -1};
 constexpr int kReopenIntervalMs = 2000;
-
-extern "C" void onInterrupt(int)
-{
-    const char c = 1;
-    // Nothing else is safe in a signal handler; the event loop sees the byte.
-    [[maybe_unused]] const ssize_t n = ::write(g_stopPipe[1], &c, 1);
-}
-
-// Ctrl+C (and SIGTERM) while this lives: stop() turns true and a waiting loop wakes up.
-class InterruptWatch {
-public:
-    InterruptWatch()
-    {
-        if (::pipe(g_stopPipe) != 0)
-            return;
-        notifier_ = std::make_unique<QSocketNotifier>(g_stopPipe[0], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
-            char c = 0;
-            [[maybe_unused]] const ssize_t n = ::read(g_stopPipe[0], &c, 1);
-            stopped_ = true;
-            if (loop_)
-                loop_->quit();
-        });
-        struct sigaction sa {};
-        sa.sa_handler = onInterrupt;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &sa, &oldInt_);
-        sigaction(SIGTERM, &sa, &oldTerm_);
-    }
-    ~InterruptWatch()
-    {
-        if (!notifier_)
-            return;
-        sigaction(SIGINT, &oldInt_, nullptr);
-        sigaction(SIGTERM, &oldTerm_, nullptr);
-        notifier_.reset();
-        ::close(g_stopPipe[0]);
-        ::close(g_stopPipe[1]);
-    }
-    InterruptWatch(const InterruptWatch &) = delete;
-    InterruptWatch &operator=(const InterruptWatch &) = delete;
-
-    bool stopped() const { return stopped_; }
-    // Waits ms milliseconds in the event loop, or less when interrupted.
-    void wait(int ms)
-    {
-        if (stopped_ || ms <= 0)
-            return;
-        QEventLoop loop;
-        loop_ = &loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-        loop_ = nullptr;
-    }
-
-private:
-    std::unique_ptr<QSocketNotifier> notifier_;
-    QEventLoop *loop_ = nullptr;
-    bool stopped_ = false;
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
-};
 
 // One request into the image; on failure the program's message goes to stderr.
 bool request(LinkSession &s, int devIndex, std::uint8_t func, const QByteArray &payload, QByteArray *reply)
@@ -179,7 +111,7 @@ int run(const QStringList &args)
     LinkSession session;
     if (!session.open(o))
         return kExitFailed;
-    InterruptWatch watch;
+    link::InterruptWatch watch;
     const bool exitOnLoss = parser.isSet(QStringLiteral("exit-on-loss"));
     link::TComPortClass &port = session.port();
     QString lostReason;

@@ -37,15 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const quint16 expected = quint16((size > 0 ? data[0] : 0) | ((size > 1 ? data[1] : 0) << 8));
 
-    const QString config = root.filePath(QStringLiteral("config"));
-    const QString old = root.filePath(QStringLiteral("old"));
-    QDir().mkpath(old);
-    const QString file = QDir(old).filePath(QString::fromLatin1(zelt::dialogs::TParolFile::FileName));
+    static const QString old = root.filePath(QStringLiteral("old"));
+    static const QString file = QDir(old).filePath(QString::fromLatin1(zelt::dialogs::TParolFile::FileName));
+    static const bool made = QDir().mkpath(old);
+    if (!made)
+        std::abort();
     if (!writeFile(file, bytes))
         std::abort();
 
     // Taken over from the old folder: the configuration folder then holds the same number.
-    static zelt::dialogs::TParolFile parol(config);
+    static zelt::dialogs::TParolFile parol(root.filePath(QStringLiteral("config")));
     QFile::remove(parol.FilePath());
     if (parol.Expected() != parol.BuiltInPassword())
         std::abort();

@@ -5,7 +5,9 @@
 //   bit 4     the device was identified as a ZELT first (block replies are taken then)
 //   bit 5     the harness puts a correct CRC where the reply's own byte count says it ends,
 //             so that the decoders behind a successful exchange are reached too
-// The same bytes also go straight into each decoder as the reply frame of each code.
+//   bit 6     0: the bytes go straight into each decoder as the reply frame of each code;
+//             1: they are the line's answer to the request, through the exchange
+// One path per input keeps an input cheap; the fuzzer reaches both through bit 6.
 
 #include "Comportclass.h"
 #include "FuzzViews.h"
@@ -69,8 +71,9 @@ public:
     void beep() override {}
 };
 
-// Everything the windows would show of the database, run once.
-void showAll(db::TProgZELTClass &d)
+// Everything the windows would show of the database, run once. The calibration window shows
+// one module at a time: kalModule.
+void showAll(db::TProgZELTClass &d, int kalModule)
 {
     db::ItemList defaults(db::defaultUnitNames());
     db::ItemList change;
@@ -79,7 +82,8 @@ void showAll(db::TProgZELTClass &d)
         QString error;
         d.ParseBlok(m, &error);
         d.ShowBlokLabels(m, &defaults, &change);
-        d.ShowKalInputs(m);
+        if (m == kalModule)
+            d.ShowKalInputs(m);
         for (int j = 0; j < db::InputsPerModule; ++j) {
             (void)d.GetMinSkText(m, j);
             (void)d.GetMaxSkText(m, j);
@@ -114,7 +118,7 @@ void decodeDirectly(const QByteArray &frame, bool identified)
     d.DecodeKalReply6(p, frame.size());
     d.DecodeKalReply7(p, frame.size());
     d.SetRazmList(p, frame.size());
-    showAll(d);
+    showAll(d, frame.isEmpty() ? 0 : quint8(frame.at(0)) % db::ModuleCount);
 }
 
 void throughExchange(QByteArray line, std::uint8_t func, bool identified, bool fixCrc)
@@ -154,7 +158,7 @@ void throughExchange(QByteArray line, std::uint8_t func, bool identified, bool f
             d.SetRazmList(reply.data(), n);
         else
             d.DecodeReply(func, reply.data(), n);
-        showAll(d);
+        showAll(d, (func + n) % db::ModuleCount);
     }
 }
 
@@ -167,7 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t selector = data[0];
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const bool identified = selector & 0x10;
-    decodeDirectly(bytes, identified);
-    throughExchange(bytes, kFunctions[selector & 0x0F], identified, selector & 0x20);
+    if (selector & 0x40)
+        throughExchange(bytes, kFunctions[selector & 0x0F], identified, selector & 0x20);
+    else
+        decodeDirectly(bytes, identified);
     return 0;
 }

@@ -1,9 +1,16 @@
 #pragma once
 // Small pieces shared by the line implementations (serial port, TCP): the read rules' time-outs,
-// the precise timers of their waits and the busy mark of one operation.
+// the precise timers of their waits, the busy mark of one operation, and the one local-loop wait
+// every line runs (a read by the rules, a written frame leaving, a plain pause).
 
+#include <QIODevice>
 #include <QString>
 #include <QTimer>
+
+#include <cstdint>
+#include <functional>
+
+class QEventLoop;
 
 namespace zelt::link::lines {
 
@@ -33,6 +40,39 @@ public:
 
 private:
     bool &flag_;
+};
+
+// Connects a line's own end signals (the port failed or closed, the connection dropped) to the
+// quit of the loop it is given. Every wait of that line ends on them.
+using EndWatch = std::function<void(QEventLoop &)>;
+
+// Runs a local event loop that excludes user input (a window keeps painting, the CPU stays idle)
+// until ms pass or something quits it; setup connects the events that end the wait early.
+void waitWithin(int ms, const EndWatch &setup);
+
+// Waits until the device has handed every written byte on (bytesToWrite() is 0), within the
+// total time-out of count bytes, or until the line ends.
+void waitWritten(QIODevice &dev, int count, const EndWatch &ends);
+
+// One read by the rules of ISerialLine::read into buf[0..count).
+class RuleRead {
+public:
+    RuleRead(QIODevice &dev, std::uint8_t *buf, int count) : dev_(dev), buf_(buf), count_(count) {}
+
+    // Takes what the device already holds; false when it held nothing.
+    bool take();
+    // Waits for the rest: ends when every byte arrived, kGapMs after the last byte, after the
+    // total time-out, firstByteMs (when > 0) without any byte, or when the line ends.
+    void wait(int firstByteMs, const EndWatch &ends);
+
+    int got() const { return got_; }
+    bool complete() const { return got_ >= count_; }
+
+private:
+    QIODevice &dev_;
+    std::uint8_t *buf_;
+    int count_;
+    int got_ = 0;
 };
 
 } // namespace zelt::link::lines

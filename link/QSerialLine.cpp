@@ -4,7 +4,6 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -161,23 +160,8 @@ bool QSerialLine::write(const std::uint8_t *data, int count, QString *error)
     }
     port_.flush(); // hand the frame to the driver now rather than at the next loop turn
 
-    if (port_.bytesToWrite() > 0 && failure_.isEmpty()) {
-        QEventLoop loop;
-        QTimer total;
-        preciseSingleShot(total);
-        QObject::connect(&total, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&port_, &QSerialPort::bytesWritten, &loop, [&] {
-            if (port_.bytesToWrite() == 0)
-                loop.quit();
-        });
-        QObject::connect(&port_, &QSerialPort::errorOccurred, &loop, [&](QSerialPort::SerialPortError e) {
-            if (isFailure(e))
-                loop.quit();
-        });
-        QObject::connect(&port_, &QIODevice::aboutToClose, &loop, &QEventLoop::quit);
-        total.start(kBaseTimeoutMs + kPerByteMs * count);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    if (port_.bytesToWrite() > 0 && failure_.isEmpty())
+        waitWritten(port_, count, [this](QEventLoop &loop) { watchEnds(loop); });
     if (!failure_.isEmpty()) {
         setReason(error, failure_);
         return false;
@@ -193,19 +177,18 @@ bool QSerialLine::write(const std::uint8_t *data, int count, QString *error)
     return true;
 }
 
-bool QSerialLine::pause(int ms)
+void QSerialLine::watchEnds(QEventLoop &loop)
 {
-    QEventLoop loop;
-    QTimer timer;
-    preciseSingleShot(timer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&port_, &QSerialPort::errorOccurred, &loop, [&](QSerialPort::SerialPortError e) {
+    QObject::connect(&port_, &QSerialPort::errorOccurred, &loop, [&loop](QSerialPort::SerialPortError e) {
         if (isFailure(e))
             loop.quit();
     });
     QObject::connect(&port_, &QIODevice::aboutToClose, &loop, &QEventLoop::quit);
-    timer.start(ms);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool QSerialLine::pause(int ms)
+{
+    waitWithin(ms, [this](QEventLoop &loop) { watchEnds(loop); });
     return failure_.isEmpty() && port_.isOpen();
 }
 
@@ -260,50 +243,10 @@ int QSerialLine::read(std::uint8_t *buf, int count, QString *error)
     if (count <= 0)
         return 0;
     BusyGuard guard(busy_);
-    int got = 0;
-    auto take = [&]() -> bool {
-        const qint64 n = port_.read(reinterpret_cast<char *>(buf) + got, count - got);
-        if (n <= 0)
-            return false;
-        got += static_cast<int>(n);
-        return true;
-    };
-
-    take(); // what is already buffered
-    if (got < count && failure_.isEmpty()) {
-        QEventLoop loop;
-        QTimer total;
-        QTimer gap;
-        QTimer first;
-        preciseSingleShot(total);
-        preciseSingleShot(gap);
-        preciseSingleShot(first);
-        QObject::connect(&total, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&gap, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&first, &QTimer::timeout, &loop, [&] {
-            if (got == 0)
-                loop.quit();
-        });
-        QObject::connect(&port_, &QIODevice::readyRead, &loop, [&] {
-            if (!take())
-                return;
-            if (got >= count)
-                loop.quit();
-            else
-                gap.start(kGapMs);
-        });
-        QObject::connect(&port_, &QSerialPort::errorOccurred, &loop, [&](QSerialPort::SerialPortError e) {
-            if (isFailure(e))
-                loop.quit();
-        });
-        QObject::connect(&port_, &QIODevice::aboutToClose, &loop, &QEventLoop::quit);
-        total.start(kBaseTimeoutMs + kPerByteMs * count);
-        if (got > 0)
-            gap.start(kGapMs);
-        else if (firstByteMs_ > 0)
-            first.start(firstByteMs_);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    RuleRead reading(port_, buf, count);
+    reading.take(); // what is already buffered
+    if (!reading.complete() && failure_.isEmpty())
+        reading.wait(firstByteMs_, [this](QEventLoop &loop) { watchEnds(loop); });
     if (!failure_.isEmpty()) {
         setReason(error, failure_);
         return -1;
@@ -312,7 +255,7 @@ int QSerialLine::read(std::uint8_t *buf, int count, QString *error)
         setReason(error, QSerialPort::tr("Device is not open"));
         return -1;
     }
-    return got;
+    return reading.got();
 }
 
 } // namespace zelt::link

@@ -7,6 +7,8 @@
 
 #include <QSerialPort>
 
+class QEventLoop;
+
 namespace zelt::link {
 
 class QSerialLine final : public ISerialLine {
@@ -28,6 +30,8 @@ public:
 
 private:
     bool usable(QString *error) const;
+    // Ends a wait when the port fails or closes.
+    void watchEnds(QEventLoop &loop);
     // Waits ms in a local loop that excludes user input; false when the port failed or closed.
     bool pause(int ms);
 

@@ -2,7 +2,6 @@
 #include "LineWaits.h"
 
 #include <QEventLoop>
-#include <QTimer>
 #include <QUrl>
 
 namespace zelt::link {
@@ -76,6 +75,12 @@ bool TcpLine::usable(QString *error) const
     return true;
 }
 
+void TcpLine::watchEnds(QEventLoop &loop)
+{
+    QObject::connect(&socket_, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(&socket_, &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
+}
+
 bool TcpLine::connected(QString *error)
 {
     if (socket_.state() == QAbstractSocket::ConnectedState && failure_.isEmpty())
@@ -85,14 +90,10 @@ bool TcpLine::connected(QString *error)
     failure_.clear();
     socket_.connectToHost(host_, port_);
     if (socket_.state() != QAbstractSocket::ConnectedState && failure_.isEmpty()) {
-        QEventLoop loop;
-        QTimer limit;
-        preciseSingleShot(limit);
-        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&socket_, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
-        QObject::connect(&socket_, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
-        limit.start(kConnectTimeoutMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        waitWithin(kConnectTimeoutMs, [this](QEventLoop &loop) {
+            QObject::connect(&socket_, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
+            QObject::connect(&socket_, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+        });
     }
     if (socket_.state() != QAbstractSocket::ConnectedState) {
         QString reason = failure_;
@@ -137,20 +138,8 @@ bool TcpLine::write(const std::uint8_t *data, int count, QString *error)
         return false;
     }
     socket_.flush();
-    if (socket_.bytesToWrite() > 0 && failure_.isEmpty()) {
-        QEventLoop loop;
-        QTimer total;
-        preciseSingleShot(total);
-        QObject::connect(&total, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&socket_, &QIODevice::bytesWritten, &loop, [&] {
-            if (socket_.bytesToWrite() == 0)
-                loop.quit();
-        });
-        QObject::connect(&socket_, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
-        QObject::connect(&socket_, &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
-        total.start(kBaseTimeoutMs + kPerByteMs * count);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    if (socket_.bytesToWrite() > 0 && failure_.isEmpty())
+        waitWritten(socket_, count, [this](QEventLoop &loop) { watchEnds(loop); });
     if (!failure_.isEmpty()) {
         setReason(error, failure_);
         return false;
@@ -169,54 +158,18 @@ int TcpLine::read(std::uint8_t *buf, int count, QString *error)
     if (count <= 0)
         return 0;
     BusyGuard guard(busy_);
-    int got = 0;
-    auto take = [&]() -> bool {
-        const qint64 n = socket_.read(reinterpret_cast<char *>(buf) + got, count - got);
-        if (n <= 0)
-            return false;
-        got += static_cast<int>(n);
-        return true;
-    };
-
-    take();
-    if (got < count && failure_.isEmpty() && socket_.state() == QAbstractSocket::ConnectedState) {
-        QEventLoop loop;
-        QTimer total;
-        QTimer gap;
-        QTimer first;
-        preciseSingleShot(total);
-        preciseSingleShot(gap);
-        preciseSingleShot(first);
-        QObject::connect(&total, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&gap, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&first, &QTimer::timeout, &loop, [&] {
-            if (got == 0)
-                loop.quit();
-        });
-        QObject::connect(&socket_, &QIODevice::readyRead, &loop, [&] {
-            if (!take())
-                return;
-            if (got >= count)
-                loop.quit();
-            else
-                gap.start(kGapMs);
-        });
-        QObject::connect(&socket_, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
-        QObject::connect(&socket_, &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
-        total.start(kBaseTimeoutMs + kPerByteMs * count);
-        if (got > 0)
-            gap.start(kGapMs);
-        else if (firstByteMs_ > 0)
-            first.start(firstByteMs_);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (got < count)
-            take(); // bytes that came with the closing of the connection
+    RuleRead reading(socket_, buf, count);
+    reading.take();
+    if (!reading.complete() && failure_.isEmpty() && socket_.state() == QAbstractSocket::ConnectedState) {
+        reading.wait(firstByteMs_, [this](QEventLoop &loop) { watchEnds(loop); });
+        if (!reading.complete())
+            reading.take(); // bytes that came with the closing of the connection
     }
-    if (got < count && !failure_.isEmpty()) {
+    if (!reading.complete() && !failure_.isEmpty()) {
         setReason(error, failure_);
         return -1;
     }
-    return got;
+    return reading.got();
 }
 
 } // namespace zelt::link

@@ -11,6 +11,8 @@
 
 #include <QTcpSocket>
 
+class QEventLoop;
+
 namespace zelt::link {
 
 class TcpLine final : public ISerialLine {
@@ -42,6 +44,8 @@ public:
 private:
     bool connected(QString *error);
     bool usable(QString *error) const;
+    // Ends a wait when the connection fails or drops.
+    void watchEnds(QEventLoop &loop);
 
     QTcpSocket socket_;
     QString host_;

@@ -1,12 +1,11 @@
 #include "LineLoader.h"
 
-#include "FenoRanges.h"
+#include "ModuleFields.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -20,256 +19,15 @@
 
 namespace zelt::sim {
 
+using namespace fields;
+
 namespace {
 
 const char *const kDefaultUnits[16] = {"град.С", "%",     "МПа",   "КПа", "кг/cм2", "атм",
                                        "об/мин", "1/с",   "мм/с2", "м3/ч", "нм3/ч",  "кг/ч",
                                        "т/ч",    "м",     "резерв", "резерв"};
 
-struct BadFile {
-    QString message;
-};
-
-// Walks the document keeping the place (device, slot, input) for the messages.
-class Reader {
-public:
-    QString place;
-
-    [[noreturn]] void fail(const QString &field, const QString &what) const
-    {
-        QString where = place.isEmpty() ? QString() : place + QStringLiteral(": ");
-        if (!field.isEmpty())
-            where += QStringLiteral("field '%1': ").arg(field);
-        throw BadFile{where + what};
-    }
-
-    void onlyKeys(const QJsonObject &o, const QStringList &allowed) const
-    {
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (!allowed.contains(it.key()))
-                fail(it.key(), QStringLiteral("unknown field (allowed: %1)").arg(allowed.join(QStringLiteral(", "))));
-    }
-
-    int integer(const QJsonObject &o, const QString &key, int lo, int hi, int def) const
-    {
-        if (!o.contains(key))
-            return def;
-        return integerValue(o.value(key), key, lo, hi);
-    }
-
-    int integerValue(const QJsonValue &v, const QString &key, int lo, int hi) const
-    {
-        double d = 0;
-        if (v.isDouble()) {
-            d = v.toDouble();
-        } else if (v.isString() && v.toString().startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
-            bool ok = false;
-            d = v.toString().mid(2).toInt(&ok, 16);
-            if (!ok)
-                fail(key, QStringLiteral("'%1' is not a hexadecimal number").arg(v.toString()));
-        } else {
-            fail(key, QStringLiteral("expected an integer %1..%2").arg(lo).arg(hi));
-        }
-        if (d != std::floor(d) || d < lo || d > hi)
-            fail(key, QStringLiteral("expected an integer %1..%2, got %3").arg(lo).arg(hi).arg(d));
-        return int(d);
-    }
-
-    bool boolean(const QJsonObject &o, const QString &key) const
-    {
-        if (!o.contains(key))
-            return false;
-        if (!o.value(key).isBool())
-            fail(key, QStringLiteral("expected true or false"));
-        return o.value(key).toBool();
-    }
-
-    std::optional<double> number(const QJsonObject &o, const QString &key) const
-    {
-        if (!o.contains(key))
-            return std::nullopt;
-        if (!o.value(key).isDouble())
-            fail(key, QStringLiteral("expected a number"));
-        return o.value(key).toDouble();
-    }
-
-    QByteArray text(const QJsonValue &v, const QString &key, int maxBytes) const
-    {
-        if (!v.isString())
-            fail(key, QStringLiteral("expected a text"));
-        QByteArray bytes;
-        if (!LineLoader::encode(v.toString(), &bytes))
-            fail(key, QStringLiteral("\"%1\" has characters that Windows-1251 cannot carry").arg(v.toString()));
-        if (bytes.size() > maxBytes)
-            fail(key, QStringLiteral("\"%1\" is longer than %2 characters").arg(v.toString()).arg(maxBytes));
-        return bytes;
-    }
-
-    // A numeric text of a block: a JSON text such as "-12.5" or a JSON number; empty is allowed.
-    QByteArray numericText(const QJsonObject &o, const QString &key, const QByteArray &def) const
-    {
-        if (!o.contains(key))
-            return def;
-        const QJsonValue v = o.value(key);
-        QByteArray t;
-        if (v.isDouble())
-            t = QByteArray::number(v.toDouble(), 'g', 7);
-        else if (v.isString())
-            t = v.toString().toLatin1();
-        else
-            fail(key, QStringLiteral("expected a numeric text such as \"12.5\""));
-        static const QRegularExpression form(QStringLiteral("^(-?[0-9]+(\\.[0-9]+)?)?$"));
-        if (!form.match(QString::fromLatin1(t)).hasMatch() || t.size() > 7)
-            fail(key, QStringLiteral("\"%1\" is not a number of at most 7 characters with '.' as decimal point")
-                          .arg(v.isString() ? v.toString() : QString::fromLatin1(t)));
-        return t;
-    }
-};
-
-QByteArray formatSetting(double v)
-{
-    QByteArray t = QByteArray::number(v, 'f', 1);
-    if (t.size() > 7)
-        t = QByteArray::number(qRound(v));
-    return t.left(7);
-}
-
-InputConfig readInput(Reader &r, const QJsonObject &o, int type)
-{
-    const bool feno = type == 3;
-    QStringList allowed = {QStringLiteral("tag"),   QStringLiteral("unit"),  QStringLiteral("setpointType"),
-                           QStringLiteral("min"),   QStringLiteral("max"),   QStringLiteral("sp1"),
-                           QStringLiteral("sp2"),   QStringLiteral("value"), QStringLiteral("swing"),
-                           QStringLiteral("flags")};
-    if (feno)
-        allowed << QStringLiteral("sensor") << QStringLiteral("range");
-    else
-        allowed << QStringLiteral("scaleType") << QStringLiteral("deadZone") << QStringLiteral("signal");
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (!allowed.contains(it.key())) {
-            const QStringList fenoOnly = {QStringLiteral("sensor"), QStringLiteral("range")};
-            const QStringList otherOnly = {QStringLiteral("scaleType"), QStringLiteral("deadZone"),
-                                           QStringLiteral("signal")};
-            if (!feno && fenoOnly.contains(it.key()))
-                r.fail(it.key(), QStringLiteral("is for FENO inputs only"));
-            if (feno && otherOnly.contains(it.key()))
-                r.fail(it.key(), QStringLiteral("is not used by FENO inputs (use sensor and range)"));
-            r.fail(it.key(), QStringLiteral("unknown field (allowed: %1)").arg(allowed.join(QStringLiteral(", "))));
-        }
-
-    InputConfig in;
-    if (o.contains(QStringLiteral("tag")))
-        in.tag = r.text(o.value(QStringLiteral("tag")), QStringLiteral("tag"), 8);
-    in.unit = r.integer(o, QStringLiteral("unit"), 0, 15, 0);
-
-    const QJsonValue st = o.value(QStringLiteral("setpointType"));
-    if (st.isString()) {
-        const int i = QStringList{QStringLiteral("LH"), QStringLiteral("LL"), QStringLiteral("HH")}.indexOf(st.toString());
-        if (i < 0)
-            r.fail(QStringLiteral("setpointType"), QStringLiteral("expected \"LH\", \"LL\" or \"HH\""));
-        in.setpointType = i;
-    } else {
-        in.setpointType = r.integer(o, QStringLiteral("setpointType"), 0, 2, 0);
-    }
-
-    double lo = 0, hi = 100;
-    if (feno) {
-        in.typeNibble = r.integer(o, QStringLiteral("sensor"), 0, 15, 0);
-        const auto &ranges = FenoRanges::forSensor(in.typeNibble);
-        if (ranges.empty()) {
-            in.range = r.integer(o, QStringLiteral("range"), 0, 0, 0);
-            lo = -200;
-            hi = 200;
-        } else {
-            in.range = r.integer(o, QStringLiteral("range"), 0, int(ranges.size()) - 1, 0);
-            lo = ranges[size_t(in.range)].first;
-            hi = ranges[size_t(in.range)].second;
-        }
-    } else {
-        const QJsonValue sc = o.value(QStringLiteral("scaleType"));
-        if (sc.isString()) {
-            const int i = QStringList{QStringLiteral("linear"), QStringLiteral("sqrt")}.indexOf(sc.toString());
-            if (i < 0)
-                r.fail(QStringLiteral("scaleType"), QStringLiteral("expected \"linear\", \"sqrt\", 0 or 1"));
-            in.typeNibble = i;
-        } else {
-            in.typeNibble = r.integer(o, QStringLiteral("scaleType"), 0, 1, 0);
-        }
-        in.deadZone = r.integer(o, QStringLiteral("deadZone"), 0, 3, 0);
-        in.signal = r.integer(o, QStringLiteral("signal"), 0, 7, 0);
-    }
-    in.min = r.numericText(o, QStringLiteral("min"), feno ? QByteArray::number(int(lo)) : QByteArray("0.0"));
-    in.max = r.numericText(o, QStringLiteral("max"), feno ? QByteArray::number(int(hi)) : QByteArray("100.0"));
-    bool okLo = false, okHi = false;
-    const double mn = in.min.toDouble(&okLo), mx = in.max.toDouble(&okHi);
-    if (okLo && okHi) {
-        lo = mn;
-        hi = mx;
-    }
-    const double low = lo + 0.2 * (hi - lo), high = lo + 0.8 * (hi - lo);
-    const bool ll = in.setpointType == 1;
-    in.sp1 = r.numericText(o, QStringLiteral("sp1"), formatSetting(ll ? high : low));
-    in.sp2 = r.numericText(o, QStringLiteral("sp2"), formatSetting(ll ? low : high));
-
-    in.value = r.number(o, QStringLiteral("value"));
-    in.swing = in.value ? 0.02 : 0.45;
-    if (const auto s = r.number(o, QStringLiteral("swing"))) {
-        if (*s < 0 || *s > 1)
-            r.fail(QStringLiteral("swing"), QStringLiteral("expected a fraction 0..1 of the scale"));
-        in.swing = *s;
-    }
-    in.flags = r.integer(o, QStringLiteral("flags"), 0, 255, 0);
-    if (in.flags & ~0xD8)
-        r.fail(QStringLiteral("flags"), QStringLiteral("only bits 3, 4, 6 and 7 (8, 16, 64, 128) may be set; "
-                                                       "the others are the state code and the calibration mode"));
-    return in;
-}
-
-ModuleConfig readModule(Reader &r, const QJsonObject &o)
-{
-    r.onlyKeys(o, {QStringLiteral("slot"), QStringLiteral("type"), QStringLiteral("inputs"),
-                   QStringLiteral("coldJunction")});
-    ModuleConfig m;
-    if (!o.contains(QStringLiteral("slot")))
-        r.fail(QStringLiteral("slot"), QStringLiteral("missing"));
-    m.slot = r.integer(o, QStringLiteral("slot"), 1, 8, 0);
-    const QString outer = r.place;
-    r.place = outer + QStringLiteral(", slot %1").arg(m.slot);
-    const QJsonValue t = o.value(QStringLiteral("type"));
-    if (t.isUndefined())
-        r.fail(QStringLiteral("type"), QStringLiteral("missing"));
-    if (t.isString() && !t.toString().startsWith(QStringLiteral("0x"))) {
-        const int i = QStringList{QStringLiteral("KORA"), QStringLiteral("LUMA"), QStringLiteral("FENO"),
-                                  QStringLiteral("PIRA")}.indexOf(t.toString().toUpper());
-        if (i < 0)
-            r.fail(QStringLiteral("type"), QStringLiteral("expected KORA, LUMA, FENO, PIRA or a number 1..255"));
-        m.type = i + 1;
-    } else {
-        m.type = r.integerValue(t, QStringLiteral("type"), 1, 255);
-    }
-    if (const auto cj = r.number(o, QStringLiteral("coldJunction"))) {
-        if (m.type != 3)
-            r.fail(QStringLiteral("coldJunction"), QStringLiteral("only a FENO module has the extra channel"));
-        m.coldJunction = *cj;
-    }
-    const QJsonValue ins = o.value(QStringLiteral("inputs"));
-    if (!ins.isUndefined() && !ins.isArray())
-        r.fail(QStringLiteral("inputs"), QStringLiteral("expected an array of at most 6 inputs"));
-    const QJsonArray arr = ins.toArray();
-    if (arr.size() > 6)
-        r.fail(QStringLiteral("inputs"), QStringLiteral("a module has 6 inputs, got %1").arg(arr.size()));
-    const QString moduleplace = r.place;
-    for (int j = 0; j < 6; ++j) {
-        r.place = moduleplace + QStringLiteral(", input %1").arg(j + 1);
-        if (j < arr.size() && !arr.at(j).isObject())
-            r.fail(QString(), QStringLiteral("expected an object"));
-        m.inputs[size_t(j)] = readInput(r, j < arr.size() ? arr.at(j).toObject() : QJsonObject(), m.type);
-    }
-    r.place = outer;
-    return m;
-}
-
-FaultConfig readFaults(Reader &r, const QJsonValue &v)
+FaultConfig readFaults(FieldReader &r, const QJsonValue &v)
 {
     FaultConfig f;
     if (v.isUndefined() || v.isNull())
@@ -299,7 +57,7 @@ FaultConfig readFaults(Reader &r, const QJsonValue &v)
     return f;
 }
 
-DeviceConfig readDevice(Reader &r, const QJsonObject &o, int index)
+DeviceConfig readDevice(FieldReader &r, const QJsonObject &o, int index)
 {
     r.place = QStringLiteral("device #%1").arg(index + 1);
     r.onlyKeys(o, {QStringLiteral("number"), QStringLiteral("kind"), QStringLiteral("code"),
@@ -368,7 +126,7 @@ DeviceConfig readDevice(Reader &r, const QJsonObject &o, int index)
 
 } // namespace
 
-bool LineLoader::encode(const QString &text, QByteArray *out)
+bool fields::encode(const QString &text, QByteArray *out)
 {
     QStringEncoder enc("windows-1251");
     QByteArray bytes = enc.encode(text);
@@ -380,6 +138,11 @@ bool LineLoader::encode(const QString &text, QByteArray *out)
         return false;
     *out = bytes;
     return true;
+}
+
+bool LineLoader::encode(const QString &text, QByteArray *out)
+{
+    return fields::encode(text, out);
 }
 
 QByteArray LineLoader::defaultUnits()
@@ -404,7 +167,7 @@ bool LineLoader::loadJson(const QByteArray &json, const QString &name, LineConfi
         *error = QStringLiteral("%1:%2:%3: not valid JSON: %4").arg(name).arg(line).arg(column).arg(pe.errorString());
         return false;
     }
-    Reader r;
+    FieldReader r;
     try {
         if (!doc.isObject())
             r.fail(QString(), QStringLiteral("expected an object with \"devices\" at the top"));

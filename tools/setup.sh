@@ -5,7 +5,7 @@
 set -euo pipefail
 pkgs=(
   # build and GUI
-  g++ cmake ninja-build ccache pkg-config qt6-base-dev qt6-serialport-dev
+  g++ cmake ninja-build ccache pkg-config python3 qt6-base-dev qt6-serialport-dev
   qt6-charts-dev libqt6opengl6-dev
   # translations: Qt's own Russian texts, our .ts compiled at build time
   qt6-translations-l10n qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools

@@ -3,27 +3,15 @@
 // simulator's pty), from a generated configuration. The port is a free one picked by the
 // system; if another program takes it first, the start is tried again on another.
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QHostAddress>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QThread>
+#include "ChildProcess.h"
 
-#include <memory>
+#include <QFile>
+#include <QStandardPaths>
 
 namespace zelt::test {
 
 class Ser2netProcess {
 public:
-    Ser2netProcess() = default;
-    Ser2netProcess(const Ser2netProcess &) = delete;
-    Ser2netProcess &operator=(const Ser2netProcess &) = delete;
-    ~Ser2netProcess() { stop(); }
-
     static QString binary()
     {
         return QStandardPaths::findExecutable(QStringLiteral("ser2net"),
@@ -35,7 +23,7 @@ public:
     bool start(const QString &device, const QString &format = QStringLiteral("9600n82"))
     {
         if (binary().isEmpty()) {
-            err = QStringLiteral("ser2net is not installed (tools/setup.sh installs it)");
+            child_.setErrorString(QStringLiteral("ser2net is not installed (tools/setup.sh installs it)"));
             return false;
         }
         for (int attempt = 0; attempt < 3; ++attempt)
@@ -45,47 +33,23 @@ public:
     }
 
     // SIGKILL: the server is gone at once, as when it crashes or its host goes down.
-    void kill()
-    {
-        if (proc && proc->state() != QProcess::NotRunning) {
-            proc->kill();
-            proc->waitForFinished(5000);
-        }
-    }
-    void stop()
-    {
-        if (!proc)
-            return;
-        if (proc->state() != QProcess::NotRunning) {
-            proc->terminate();
-            if (!proc->waitForFinished(5000)) {
-                proc->kill();
-                proc->waitForFinished(5000);
-            }
-        }
-        proc.reset();
-    }
+    void kill() { child_.kill(); }
+    void stop() { child_.stop(); }
 
-    quint16 port() const { return tcpPort; }
-    QString address() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(tcpPort); }
-    QString errorString() const { return err; }
+    quint16 port() const { return tcpPort_; }
+    QString address() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(tcpPort_); }
+    QString errorString() const { return child_.errorString(); }
 
 private:
-    static quint16 freePort()
-    {
-        QTcpServer probe;
-        return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-    }
-
     bool tryStart(const QString &device, const QString &format)
     {
-        stop();
-        dir = std::make_unique<QTemporaryDir>();
-        tcpPort = freePort();
-        const QString config = dir->filePath(QStringLiteral("ser2net.yaml"));
+        child_.stop();
+        child_.dropFiles();
+        tcpPort_ = ChildProcess::freeLoopbackPort();
+        const QString config = child_.filePath(QStringLiteral("ser2net.yaml"));
         QFile f(config);
-        if (tcpPort == 0 || !f.open(QIODevice::WriteOnly)) {
-            err = QStringLiteral("no free port or no configuration file");
+        if (tcpPort_ == 0 || !f.open(QIODevice::WriteOnly)) {
+            child_.setErrorString(QStringLiteral("no free port or no configuration file"));
             return false;
         }
         f.write(QStringLiteral("connection: &zelt\n"
@@ -96,38 +60,22 @@ private:
                                // Pass bytes on as they come rather than gathering them for up to
                                // 20 ms, as a serial server set for Modbus RTU would.
                                "      chardelay: false\n")
-                    .arg(tcpPort)
+                    .arg(tcpPort_)
                     .arg(device, format)
                     .toUtf8());
         f.close();
-        proc = std::make_unique<QProcess>();
-        proc->setProcessChannelMode(QProcess::ForwardedChannels);
+        child_.setChannelMode(QProcess::ForwardedChannels);
         // -n: stay in the foreground; -u: no UUCP lock files; own pid file.
-        proc->start(binary(), {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-c"), config,
-                               QStringLiteral("-P"), dir->filePath(QStringLiteral("ser2net.pid"))});
-        if (!proc->waitForStarted(10000)) {
-            err = QStringLiteral("cannot start ser2net: %1").arg(proc->errorString());
+        if (!child_.start(binary(), {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-c"), config,
+                                     QStringLiteral("-P"), child_.filePath(QStringLiteral("ser2net.pid"))},
+                          10000))
             return false;
-        }
         // Up when it accepts a connection (the probe opens and closes the device once).
-        QDeadlineTimer deadline(15000);
-        while (!deadline.hasExpired() && proc->state() == QProcess::Running) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, tcpPort);
-            if (probe.waitForConnected(1000)) {
-                probe.disconnectFromHost();
-                return true;
-            }
-            QThread::msleep(100);
-        }
-        err = QStringLiteral("ser2net did not listen on 127.0.0.1:%1").arg(tcpPort);
-        return false;
+        return child_.waitForListening(tcpPort_, 15000);
     }
 
-    std::unique_ptr<QProcess> proc;
-    std::unique_ptr<QTemporaryDir> dir;
-    quint16 tcpPort = 0;
-    QString err;
+    ChildProcess child_;
+    quint16 tcpPort_ = 0;
 };
 
 } // namespace zelt::test

@@ -1,8 +1,7 @@
 // zelt-cli diff, export, import and the backup of write-config against the simulated demo
 // line over a real pseudo-terminal. Every written module costs a 3 s wait: time-outs are generous.
 
-#include "CliRun.h"
-#include "SimProcess.h"
+#include "CliDemoLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,24 +12,8 @@
 #include <QtTest>
 
 using zelt::test::CliRun;
-using zelt::test::SimProcess;
 
-namespace {
-
-CliRun cli(const QStringList &args)
-{
-    return zelt::test::runCli(args, 180000);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
-class TstCliConfigTools : public QObject {
+class TstCliConfigTools : public QObject, zelt::test::CliDemoLine {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -39,15 +22,9 @@ private slots:
     void exportImportRoundTrip();
 
 private:
-    SimProcess sim_;
-    QTemporaryDir dir_;
     QTemporaryDir home_;
     QString one_;
     QString two_;
-    QStringList device(int n) const
-    {
-        return {QStringLiteral("--port"), sim_.ptyPath(), QStringLiteral("--device"), QString::number(n)};
-    }
     QString backups() const { return home_.filePath(QStringLiteral("zelt-service/backups")); }
     QStringList backupFiles() const { return QDir(backups()).entryList({QStringLiteral("*.zelt")}, QDir::Files, QDir::Name); }
 };
@@ -55,7 +32,7 @@ private:
 void TstCliConfigTools::initTestCase()
 {
     qputenv("XDG_DATA_HOME", home_.path().toLocal8Bit());
-    QVERIFY2(sim_.start(SimProcess::demoLine(), {QStringLiteral("--no-pace")}), qPrintable(sim_.errorString()));
+    QVERIFY2(startDemoLine(), qPrintable(sim_.errorString()));
     one_ = dir_.filePath(QStringLiteral("one.zelt"));
     two_ = dir_.filePath(QStringLiteral("two.zelt"));
     for (const auto &[n, path] : {std::pair{1, one_}, std::pair{2, two_}}) {

@@ -359,7 +359,7 @@ void TstPortDialogs::phantomLegacyPortsLeftOut()
     QFETCH(bool, identity);
     QFETCH(int, uart);
     QFETCH(bool, kept);
-    QCOMPARE(ui::KeepPort(name, identity, uart), kept);
+    QCOMPARE(link::KeepPort(name, identity, uart), kept);
 }
 
 QTEST_MAIN(TstPortDialogs)

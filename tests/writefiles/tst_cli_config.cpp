@@ -1,8 +1,7 @@
 // zelt-cli save-config and write-config against the simulated demo line over a real
 // pseudo-terminal. Time-outs are generous: every written module costs a 3 s wait.
 
-#include "CliRun.h"
-#include "SimProcess.h"
+#include "CliDemoLine.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -14,23 +13,7 @@
 using zelt::test::CliRun;
 using zelt::test::SimProcess;
 
-namespace {
-
-// Every written module costs a 3 s wait: more time than a CLI test usually gives.
-CliRun cli(const QStringList &args)
-{
-    return zelt::test::runCli(args, 180000);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
-class TstCliConfig : public QObject {
+class TstCliConfig : public QObject, zelt::test::CliDemoLine {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -40,16 +23,11 @@ private slots:
     void writeConfigRefusesWhatDoesNotFit();
     void writeConfigRefusesSpecialFiles();
     void writeConfigReadsTheBlocksBack();
-
-private:
-    SimProcess sim_;
-    QTemporaryDir dir_;
-    QStringList port() const { return {QStringLiteral("--port"), sim_.ptyPath()}; }
 };
 
 void TstCliConfig::initTestCase()
 {
-    QVERIFY2(sim_.start(SimProcess::demoLine(), {QStringLiteral("--no-pace")}), qPrintable(sim_.errorString()));
+    QVERIFY2(startDemoLine(), qPrintable(sim_.errorString()));
 }
 
 void TstCliConfig::saveConfigNamesAndReplacing()

@@ -1,10 +1,11 @@
 #pragma once
-// The serial ports of this computer, as the port dialog offers them.
+// The serial ports of this computer, as the program offers them. The
+// system is asked here (sysfs, TIOCGSERIAL) and nowhere else; see docs/windows.md.
 
 #include <QSerialPortInfo>
 #include <QStringList>
 
-namespace zelt::ui {
+namespace zelt::link {
 
 // QSerialPortInfo's ports in its order, without the legacy ttyS entries that the kernel
 // creates for UARTs that are not there.
@@ -18,4 +19,4 @@ bool KeepPort(const QString &portName, bool hasIdentity, int uartType);
 // The kernel's UART type of a ttySn, from sysfs or TIOCGSERIAL; -1 when it cannot be told.
 int UartType(const QString &portName, const QString &systemLocation);
 
-} // namespace zelt::ui
+} // namespace zelt::link

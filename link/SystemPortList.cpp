@@ -8,7 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace zelt::ui {
+namespace zelt::link {
 
 namespace {
 
@@ -64,4 +64,4 @@ QStringList SystemPortList()
     return out;
 }
 
-} // namespace zelt::ui
+} // namespace zelt::link
