@@ -6,6 +6,7 @@
 // Usage (on a display with a window manager): shot_safety OUT_DIR
 
 #include "DemoLine.h"
+#include "Language.h"
 #include "Obr_zelt.h"
 #include "Obrpar_mb.h"
 #include "PortLossWatch.h"
@@ -95,7 +96,13 @@ public:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    g_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    // Qt's own texts (the Yes/No buttons) in the program's language, as the program has them.
+    QStringList args = app.arguments();
+    QString badLang;
+    const auto lang = lang::takeOption(args, &badLang);
+    lang::Translations translations;
+    lang::setUp(lang, false, translations);
+    g_dir = args.size() > 1 ? args.at(1) : QStringLiteral(".");
     ui::DemoLine demo;
     QString why;
     if (!demo.Start(&why)) {

@@ -1815,8 +1815,8 @@ From now on only that one counts.</translation>
         <translation>Change the number of device %1 to %2?</translation>
     </message>
     <message>
-        <source>Подтвердите изменение номера</source>
-        <translation>Confirm the number change</translation>
+        <source>Изменение номера</source>
+        <translation>Number change</translation>
     </message>
     <message>
         <source>Номер устройства изменен: %1 → %2</source>
@@ -1879,18 +1879,6 @@ Polling stopped; the data in the window are kept.
 Check the connection; when the port is back, open it with «Reopen the port» in the status bar or through «COM port setup».</translation>
     </message>
     <message>
-        <source>Порт %1 потерян; не открывается</source>
-        <translation>Port %1 lost; it does not open</translation>
-    </message>
-    <message>
-        <source>Порт %1 снова доступен</source>
-        <translation>Port %1 is available again</translation>
-    </message>
-    <message>
-        <source>Порт %1 потерян, ожидание подключения</source>
-        <translation>Port %1 lost, waiting for it</translation>
-    </message>
-    <message>
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
@@ -1905,6 +1893,22 @@ Check the connection; when the port is back, open it with «Reopen the port» in
     <message>
         <source>Остановка после текущего модуля...</source>
         <translation>Stopping after the current module...</translation>
+    </message>
+    <message>
+        <source>не открывается</source>
+        <translation>does not open</translation>
+    </message>
+    <message>
+        <source>снова доступен</source>
+        <translation>available again</translation>
+    </message>
+    <message>
+        <source>ожидание подключения</source>
+        <translation>waiting for it</translation>
+    </message>
+    <message>
+        <source>порт %1 потерян</source>
+        <translation>port %1 lost</translation>
     </message>
 </context>
 <context>

@@ -37,11 +37,11 @@ void TForm1::buildFrame()
     status_ = new StatusLine(statusBar(), ComPortClass, ProgZELT, ServClass);
     // A port that fails in use costs nothing: polling stops, one message, the window stays.
     portLoss_ = new PortLossWatch(statusBar(), ComPortClass, *Ctx.msg, [this] { StopTimer(); });
-    ComPortClass.onLineLost = [this](const QString &reason) {
-        portLoss_->Lost(reason);
+    portLoss_->onChange = [this] {
         if (status_)
             status_->Refresh();
     };
+    ComPortClass.onLineLost = [this](const QString &reason) { portLoss_->Lost(reason); };
     ComPortClass.onExchange = [this](int devIndex, bool running) {
         if (status_)
             status_->Exchange(devIndex, running);

@@ -44,7 +44,7 @@ void TForm1::CBoxUstrZClick()
         return;
     }
     if (!Ctx.msg->askYesNo(QCoreApplication::translate("mainwindow", "Изменить номер устройства %1 на %2?").arg(from).arg(number),
-                           QCoreApplication::translate("mainwindow", "Подтвердите изменение номера"), link::MsgAnswer::No)) {
+                           QCoreApplication::translate("mainwindow", "Изменение номера"), link::MsgAnswer::No)) {
         keep();
         return;
     }

@@ -54,6 +54,8 @@ void PortLossWatch::Lost(const QString &reason)
     state_->setToolTip(reason);
     check();
     watch_->start();
+    if (onChange)
+        onChange();
     if (!first)
         return;
     msg_.error(QCoreApplication::translate("mainwindow", "Связь с портом %1 потеряна.\n"
@@ -72,7 +74,7 @@ bool PortLossWatch::Reopen()
         Opened();
         return true;
     }
-    show(QCoreApplication::translate("mainwindow", "Порт %1 потерян; не открывается").arg(port_.PortSettings.PortName), PortPresent(port_.PortSettings.PortName));
+    show(QCoreApplication::translate("mainwindow", "не открывается"), PortPresent(port_.PortSettings.PortName));
     state_->setToolTip(reason);
     return false;
 }
@@ -83,6 +85,8 @@ void PortLossWatch::Opened()
     watch_->stop();
     state_->hide();
     reopen_->hide();
+    if (onChange)
+        onChange();
 }
 
 QString PortLossWatch::Text() const
@@ -99,10 +103,11 @@ void PortLossWatch::check()
         return;
     }
     const QString name = port_.PortSettings.PortName;
+    // The port field of the bar says which port is lost; this says what the watch sees.
     if (PortPresent(name))
-        show(QCoreApplication::translate("mainwindow", "Порт %1 снова доступен").arg(name), true);
+        show(QCoreApplication::translate("mainwindow", "снова доступен"), true);
     else
-        show(QCoreApplication::translate("mainwindow", "Порт %1 потерян, ожидание подключения").arg(name), false);
+        show(QCoreApplication::translate("mainwindow", "ожидание подключения"), false);
 }
 
 void PortLossWatch::show(const QString &text, bool canReopen)

@@ -44,6 +44,8 @@ public:
     static bool PortPresent(const QString &portName);
 
     static constexpr int WatchIntervalMs = 2000;
+    // Called when the port is lost or open again (the status bar shows which).
+    std::function<void()> onChange;
 
     QPushButton *ReopenButton() const { return reopen_; }
 
