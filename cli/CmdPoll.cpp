@@ -10,12 +10,15 @@
 #include "LinkSession.h"
 #include "Obrport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
 
 namespace zelt::cli {
 namespace {
+
+constexpr int kReopenIntervalMs = 2000;
 
 // One request into the image; on failure the program's message goes to stderr.
 bool request(LinkSession &s, int devIndex, std::uint8_t func, const QByteArray &payload, QByteArray *reply)
@@ -74,13 +77,16 @@ int run(const QStringList &args)
         {QStringLiteral("count"), QStringLiteral("Stop after K reads (default: until Ctrl+C)."), QStringLiteral("K")},
         {QStringLiteral("csv"), QStringLiteral("Append the rows to FILE instead of standard output."),
          QStringLiteral("FILE")},
+        {QStringLiteral("exit-on-loss"), QStringLiteral("End with exit status 1 when the port is lost, instead of waiting for it.")},
     });
     if (!parseArgs(parser, args,
                    QStringLiteral("Reads a device every S seconds as the polling timer does and writes one CSV row\n"
                                   "per input per read: time (ISO 8601), device, module, input, tag, value, unit,\n"
                                   "state. The CSV is UTF-8; a FILE gets a byte order mark and one header, and a\n"
                                   "second run appends to it. Ctrl+C stops after the read under way, with the file\n"
-                                  "flushed. Exit status 0 when every read succeeded.")))
+                                  "flushed. A port that is lost (adapter pulled, server gone) is said in one line\n"
+                                  "and tried again every 2 s; polling goes on once it opens (--exit-on-loss: exit\n"
+                                  "status 1 instead). Exit status 0 when every read succeeded.")))
         return kExitOk;
     const PortOptions o = portOptions(parser);
     const int device = parseInt(requiredValue(parser, QStringLiteral("device")), QStringLiteral("device"), 1, 31);
@@ -106,6 +112,21 @@ int run(const QStringList &args)
     if (!session.open(o))
         return kExitFailed;
     link::InterruptWatch watch;
+    const bool exitOnLoss = parser.isSet(QStringLiteral("exit-on-loss"));
+    link::TComPortClass &port = session.port();
+    QString lostReason;
+    port.onLineLost = [&lostReason](const QString &reason) { lostReason = reason.isEmpty() ? QStringLiteral("?") : reason; };
+    // Waits for the lost port to open again, trying every 2 s; false when stopped first.
+    const auto reopen = [&] {
+        const auto settings = link::TComPortClass::ParseSettings(port.PortSettings);
+        QString reason;
+        while (!watch.stopped()) {
+            watch.wait(kReopenIntervalMs);
+            if (settings && !watch.stopped() && port.OpenWith(*settings, &reason))
+                return true;
+        }
+        return false;
+    };
     DeviceImage image;
     bool known = false;
     int result = kExitOk;
@@ -128,11 +149,22 @@ int run(const QStringList &args)
         }
         if (!read)
             result = kExitFailed;
+        if (!lostReason.isEmpty()) {
+            err(QCoreApplication::translate("cli", "zelt-cli: порт %1 потерян (%2)").arg(port.PortSettings.PortName, lostReason)
+                + (exitOnLoss ? QString() : QCoreApplication::translate("cli", "; попытка открыть его снова каждые 2 с")));
+            lostReason.clear();
+            if (exitOnLoss || !reopen())
+                break;
+            err(QCoreApplication::translate("cli", "zelt-cli: порт %1 снова открыт, опрос продолжается").arg(port.PortSettings.PortName));
+            known = false;
+            continue;
+        }
         if (count == 0 || done + 1 < count)
             watch.wait(static_cast<int>(seconds * 1000) - static_cast<int>(since.elapsed()));
     }
     log.Close();
-    session.port().ClosePort();
+    port.onLineLost = nullptr;
+    port.ClosePort();
     return result;
 }
 

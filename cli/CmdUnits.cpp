@@ -7,6 +7,7 @@
 #include "DeviceWrite.h"
 #include "LinkSession.h"
 #include "Obrport.h"
+#include "WriteVerify.h"
 #include <QCoreApplication>
 
 namespace zelt::cli {
@@ -123,13 +124,15 @@ int run(const QStringList &args)
         {QStringLiteral("device"), QStringLiteral("Device number, 1..31."), QStringLiteral("N")},
         {QStringLiteral("default"), QStringLiteral("Put the default list into the device.")},
         {QStringLiteral("no-backup"), QStringLiteral("Write without saving the device's configuration first.")},
+        {QStringLiteral("no-verify"), QStringLiteral("Do not read the list back to compare it with what was sent.")},
     });
     if (!parseArgs(parser, rest,
                    QStringLiteral("Prints a device's unit list, entries 0..15.\n"
                                   "  --set I NAME   renames entry I (0..15); NAME has at most 6 characters\n"
                                   "  --default      puts the default list in\n"
                                   "Either writes the whole list to the device (block 0x23), asks the device for a\n"
-                                  "confirmation 3 s later and reads the list back. A device that keeps no list of\n"
+                                  "confirmation 3 s later and reads the list back (exit status 1 when the device\n"
+                                  "holds another list; --no-verify skips the read-back). A device that keeps no list of\n"
                                   "its own is not written. Before a write the device's blocks and unit list are\n"
                                   "saved as a backup (nothing is written when that fails, unless --no-backup).")))
         return kExitOk;
@@ -180,26 +183,25 @@ int run(const QStringList &args)
         }
         err(QCoreApplication::translate("cli", "Резервная копия: %1").arg(backup));
     }
-    const std::array<quint8, db::RazmListSize> written = zelt.RazmList;
     const db::BlockWriteResult r = db::WriteUnitList(port, zelt, devIndex, [] { return true; });
     if (r.status != link::Status::Ok) {
         port.ClosePort();
         return kExitFailed;
     }
-
-    db::TProgZELTClass back;
-    if (!readUnits(session, devIndex, back)) {
+    if (parser.isSet(QStringLiteral("no-verify"))) {
         port.ClosePort();
-        return kExitFailed;
+        out(QCoreApplication::translate("cli", "Список размерностей записан (не проверен: --no-verify)"));
+        return kExitOk;
     }
+    const configtools::ReadBackResult back = configtools::WriteVerify::ReadBack(
+        port, devIndex, {configtools::SentBlock{db::UnitListWritePayload(zelt)}}, zelt);
     port.ClosePort();
-    printUnits(back);
-    if (back.RazmDefault == 1 || back.RazmList != written) {
-        session.messenger().error(QCoreApplication::translate("cli", "устройство %1: прочитанный список размерностей не совпадает "
-                                                 "с переданным")
-                                      .arg(device));
+    if (!back.ok()) {
+        session.messenger().error(back.text());
         return kExitFailed;
     }
+    printUnits(zelt);
+    out(back.text());
     return kExitOk;
 }
 

@@ -4,6 +4,7 @@
 
 #include "BackupBeforeWrite.h"
 #include "ConfigWriter.h"
+#include "WriteVerify.h"
 #include "FileCommandArgs.h"
 #include "LinkSession.h"
 #include "Obrport.h"
@@ -24,7 +25,8 @@ int run(const QStringList &args)
                                          "was written and confirmed. Before the first block, the device's present blocks\n"
                                          "and unit list are saved as a backup in ~/.local/share/zelt-service/backups/\n"
                                          "(the program's \"Резервные копии...\"); when that fails nothing is written,\n"
-                                         "unless --no-backup is given."),
+                                         "unless --no-backup is given. Every block written is read back and compared\n"
+                                         "with what was sent (exit status 1 on any difference), unless --no-verify."),
                           false, &a, true))
         return kExitOk;
 
@@ -81,12 +83,31 @@ int run(const QStringList &args)
         line(slot, QCoreApplication::translate("cli", "блок передан, ожидание %1 мс").arg(db::ConfigWriter::WriteWaitMs));
     };
     writer.hooks.confirmed = [&](int slot) { line(slot, QCoreApplication::translate("cli", "подтвержден")); };
+    configtools::ReadBackResult readBack;
+    if (!a.noVerify)
+        writer.hooks.written = [&](int slot, const QByteArray &payload) {
+            const configtools::ReadBackResult r =
+                configtools::WriteVerify::ReadBack(session.port(), serv.NUstr, {configtools::SentBlock{payload}}, zelt);
+            line(slot, r.ok() ? QCoreApplication::translate("cli", "проверен") : QCoreApplication::translate("cli", "не совпадает"));
+            readBack.add(r);
+        };
 
     const db::ConfigWriter::Result result = writer.Write(true);
     session.port().ClosePort();
-    if (result != db::ConfigWriter::Result::Written)
+    if (result != db::ConfigWriter::Result::Written) {
+        if (!readBack.differences.isEmpty())
+            msg.error(readBack.text());
         return kExitFailed;
-    out(QCoreApplication::translate("cli", "Конфигурация записана в устройство %1").arg(a.device));
+    }
+    if (a.noVerify) {
+        out(QCoreApplication::translate("cli", "Конфигурация записана в устройство %1 (не проверена: --no-verify)").arg(a.device));
+        return kExitOk;
+    }
+    if (!readBack.ok()) {
+        msg.error(readBack.text());
+        return kExitFailed;
+    }
+    out(readBack.text());
     return kExitOk;
 }
 

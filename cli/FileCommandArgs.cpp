@@ -13,8 +13,12 @@ bool parseFileCommand(const QStringList &args, const QString &description, bool 
         parser.addOption(force);
     const QCommandLineOption noBackup(QStringLiteral("no-backup"),
                                       QStringLiteral("Write without saving the device's configuration first."));
-    if (withNoBackup)
+    const QCommandLineOption noVerify(QStringLiteral("no-verify"),
+                                      QStringLiteral("Do not read the written blocks back to compare them with what was sent."));
+    if (withNoBackup) {
         parser.addOption(noBackup);
+        parser.addOption(noVerify);
+    }
     QString file;
     if (!parseArgsWithFile(parser, args, description, QStringLiteral("The configuration file (.zelt)."), &file))
         return false;
@@ -23,6 +27,7 @@ bool parseFileCommand(const QStringList &args, const QString &description, bool 
     out->file = file;
     out->force = withForce && parser.isSet(force);
     out->noBackup = withNoBackup && parser.isSet(noBackup);
+    out->noVerify = withNoBackup && parser.isSet(noVerify);
     return true;
 }
 

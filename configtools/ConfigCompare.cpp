@@ -78,8 +78,11 @@ void compareModule(const db::TProgZELTClass &a, const db::TProgZELTClass &b, int
             const QString vb = Field(f) == Field::Unit && scope == CompareScope::BlocksOntoA
                                    ? unitName(a, b.GetRazmKod(m, j))
                                    : fieldText(b, m, j, Field(f));
-            if (va == vb)
+            if (sameFieldValue(Field(f), va, vb)) {
+                // "20,0" against "20": the bytes differ, the value does not.
+                named = named || va != vb;
                 continue;
+            }
             named = true;
             out.append({n, j + 1, fieldKey(Field(f)), fieldTitle(Field(f)), va, vb});
         }

@@ -123,6 +123,22 @@ QString fieldText(const db::TProgZELTClass &zelt, int m, int j, Field f)
     return QString();
 }
 
+bool sameFieldValue(Field f, const QString &a, const QString &b)
+{
+    const QString ta = a.trimmed();
+    const QString tb = b.trimmed();
+    if (ta == tb)
+        return true;
+    if (f != Field::Min && f != Field::Max && f != Field::Setpoint1 && f != Field::Setpoint2 && f != Field::DeadZone)
+        return false;
+    bool okA = false;
+    bool okB = false;
+    const double na = QString(ta).replace(u',', u'.').toDouble(&okA);
+    const double nb = QString(tb).replace(u',', u'.').toDouble(&okB);
+    // Both texts are short decimal numbers: the same value parses to the same double.
+    return okA && okB && na == nb;
+}
+
 QStringList inputTexts(const db::TProgZELTClass &zelt, int m, int j)
 {
     QStringList texts;

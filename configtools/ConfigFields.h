@@ -44,6 +44,10 @@ int moduleTypeCode(const QString &name);
 
 // Text of one field of input j (0..5) of module index m (0..7).
 QString fieldText(const db::TProgZELTClass &zelt, int m, int j, Field f);
+// Whether two texts of field f say the same: numbers as numbers ("20,0" and "20.00" are 20,
+// "20,5" is not), every text without its padding.
+bool sameFieldValue(Field f, const QString &a, const QString &b);
+
 // All fields of an input, in Field order.
 QStringList inputTexts(const db::TProgZELTClass &zelt, int m, int j);
 

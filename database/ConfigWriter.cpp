@@ -18,6 +18,8 @@ constexpr std::uint8_t FuncIdentify = 0x11;
 
 ConfigWriter::Result ConfigWriter::Write(bool reportIdentify)
 {
+    writtenSlots.clear();
+    presentSlots.clear();
     // The configuration to be written is what the database holds now.
     const std::array<qint32, ModuleCount> T = db_.TipModul;
     bool any = false;
@@ -74,6 +76,9 @@ ConfigWriter::Result ConfigWriter::Write(bool reportIdentify)
         return Result::MissingBlock;
     }
 
+    for (int k = 0; k < ModuleCount; ++k)
+        if (T[size_t(k)] != 0)
+            presentSlots << k + 1;
     if (hooks.beforeWrite && !hooks.beforeWrite())
         return Result::Stopped;
     if (hooks.begin)
@@ -85,6 +90,10 @@ ConfigWriter::Result ConfigWriter::Write(bool reportIdentify)
             hooks.step(k + 1, present);
         if (!present)
             continue;
+        if (hooks.stop && hooks.stop()) {
+            result = Result::Cancelled;
+            break;
+        }
 
         // The device index byte is always the selected device, never the block's or the file's.
         const QByteArray payload = BlockWritePayload(db_, k, serv_.NUstr);
@@ -102,8 +111,11 @@ ConfigWriter::Result ConfigWriter::Write(bool reportIdentify)
             break;
         }
         db_.BlokSaved[size_t(k)] = 1;
+        writtenSlots << k + 1;
         if (hooks.confirmed)
             hooks.confirmed(k + 1);
+        if (hooks.written)
+            hooks.written(k + 1, payload);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "DeviceWrite.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,7 @@ public:
         Mismatch,        // the device's module types differ: nothing written
         Stopped,         // beforeWrite said no (backup failed, engineer declined): nothing written
         WriteFailed,     // a 0x45 or 0x0E failed: the slots before it are written
+        Cancelled,       // stop() said so before a module: the slots before it are written
     };
 
     struct Hooks {
@@ -47,6 +49,11 @@ public:
         std::function<void(int slot)> sent;
         // The device answered the confirmation after slot k.
         std::function<void(int slot)> confirmed;
+        // Slot k went out and was confirmed: payload is what was sent (for its read-back).
+        std::function<void(int slot, const QByteArray &payload)> written;
+        // Asked before each present module's write: true stops there (the module before it
+        // is finished).
+        std::function<bool()> stop;
         // NUstr has taken the value of NUstrZ: show it in the device selector.
         std::function<void(int index)> selectDevice;
         // The device identified at NUstr: NUstrZ follows it, as after a device read.
@@ -64,6 +71,11 @@ public:
     Result Write(bool reportIdentify);
 
     static constexpr int WriteWaitMs = ConfirmDelayMs;
+
+    // Slots (1..8) written and confirmed by the last Write, in order.
+    QList<int> writtenSlots;
+    // Present slots of the configuration of the last Write.
+    QList<int> presentSlots;
 
 private:
     link::TComPortClass &port_;

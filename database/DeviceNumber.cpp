@@ -59,6 +59,22 @@ NumberChangeRead ReadBlockForNumberChange(link::TComPortClass &port, TProgZELTCl
     return r;
 }
 
+bool NumberAnswers(link::TComPortClass &port, int devIndex)
+{
+    const int povt1 = port.GetPovt1();
+    const int povt2 = port.GetPovt2();
+    const int answerTimeout = port.GetAnswerTimeout();
+    port.SetPovt1(1);
+    port.SetPovt2(1);
+    port.SetAnswerTimeout(0);
+    link::ReplyBuffer reply{};
+    const int status = port.Exchange(devIndex, FuncIdentify, {}, reply);
+    port.SetPovt1(povt1);
+    port.SetPovt2(povt2);
+    port.SetAnswerTimeout(answerTimeout);
+    return status != link::Status::NoAnswer && status != link::Status::PortNotOpen && status != link::Status::PortIoError;
+}
+
 QString NumberChangeWarning(const NumberChangeRead &r, int devIndex)
 {
     const QString device = QCoreApplication::translate("database", "устройство ") + QString::number(devIndex + 1);

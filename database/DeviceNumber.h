@@ -34,6 +34,11 @@ struct NumberChangeRead {
 // another slot is left out of the database, so no edited block is overwritten.
 NumberChangeRead ReadBlockForNumberChange(link::TComPortClass &port, TProgZELTClass &db, int devIndex, int newIndex);
 
+// Whether anything answers at device index devIndex: one identify, with the line's normal
+// answer time-out (a device may take that long) and no repeat. Any answer counts, a broken
+// or foreign one too: a number that something answers to is not free.
+bool NumberAnswers(link::TComPortClass &port, int devIndex);
+
 // The warning for a result that ends the change with a message of its own (undetermined kind,
 // another family, no module, wrong block); empty for Ready and for exchange failures, which
 // are shown with ReportStatus.

@@ -21,6 +21,7 @@ BlockWriteResult WriteBlockConfirmed(link::TComPortClass &port, int writeTo, int
         port.ReportStatus(writeTo, r.status);
         return r;
     }
+    r.sent = true;
     if (!wantConfirmation || !wantConfirmation())
         return r;
     port.WaitMs(ConfirmDelayMs);

@@ -19,6 +19,7 @@ inline constexpr int ConfirmDelayMs = 3000;
 struct BlockWriteResult {
     int status = link::Status::Ok; // first failing exchange; 0 when everything went out
     bool confirmed = false;        // the 0x0E request was sent and echoed
+    bool sent = false;             // the block went out (0x45), confirmed or not
 };
 
 // Sends payload with 0x45 to device index writeTo. When that went out and wantConfirmation()

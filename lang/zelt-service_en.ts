@@ -31,20 +31,6 @@
         <translation>device %1: the number did not change</translation>
     </message>
     <message>
-        <source>номер %1 уже занят другим устройством
-Номер устройства %2 не изменен</source>
-        <translation>number %1 is taken by another device
-The number of device %2 is not changed</translation>
-    </message>
-    <message>
-        <source>меняем № устройства!</source>
-        <translation>changing the device number!</translation>
-    </message>
-    <message>
-        <source>устройство %1 получило номер %2 (блок модуля %3); подтверждение получено</source>
-        <translation>device %1 got number %2 (block of module %3); confirmation received</translation>
-    </message>
-    <message>
         <source>Файл  не удается создать</source>
         <translation>The file cannot be created</translation>
     </message>
@@ -123,10 +109,6 @@ at most %1 characters</translation>
 The unit list is not changed</translation>
     </message>
     <message>
-        <source>устройство %1: прочитанный список размерностей не совпадает с переданным</source>
-        <translation>device %1: the unit list read back differs from the one sent</translation>
-    </message>
-    <message>
         <source>Размер файла %1 байт не соответствует файлу конфигурации.
 Данные могут быть искажены</source>
         <translation>A file size of %1 bytes does not fit a configuration file.
@@ -151,10 +133,6 @@ The data may be corrupted</translation>
     <message>
         <source>подтвержден</source>
         <translation>confirmed</translation>
-    </message>
-    <message>
-        <source>Конфигурация записана в устройство %1</source>
-        <translation>Configuration written to device %1</translation>
     </message>
     <message>
         <source>на запрос блока модуля %1 пришел блок модуля %2</source>
@@ -313,26 +291,6 @@ The data may be corrupted</translation>
         <translation>device %1 - device kind not determined</translation>
     </message>
     <message>
-        <source>Writes the module blocks of a configuration file to a device, as the program&apos;s
-&quot;Вывод на СОМ-порт&quot; does: the device must carry the same module types in the
-same slots; every present module&apos;s block goes out (its device byte is the
-device written to) and is confirmed 3 s later. One progress line per step on
-stdout, the program&apos;s messages on stderr; exit status 0 only when every block
-was written and confirmed. Before the first block, the device&apos;s present blocks
-and unit list are saved as a backup in ~/.local/share/zelt-service/backups/
-(the program&apos;s &quot;Резервные копии...&quot;); when that fails nothing is written,
-unless --no-backup is given.</source>
-        <translation>Writes the module blocks of a configuration file to a device, as the program&apos;s
-&quot;Write to COM port&quot; does: the device must carry the same module types in the
-same slots; every present module&apos;s block goes out (its device byte is the
-device written to) and is confirmed 3 s later. One progress line per step on
-stdout, the program&apos;s messages on stderr; exit status 0 only when every block
-was written and confirmed. Before the first block, the device&apos;s present blocks
-and unit list are saved as a backup in ~/.local/share/zelt-service/backups/
-(the program&apos;s &quot;Backups...&quot;); when that fails nothing is written,
-unless --no-backup is given.</translation>
-    </message>
-    <message>
         <source>Резервная копия не сделана (--no-backup)</source>
         <translation>No backup made (--no-backup)</translation>
     </message>
@@ -343,6 +301,72 @@ unless --no-backup is given.</translation>
     <message>
         <source>порт %1 не открыт</source>
         <translation>port %1 not open</translation>
+    </message>
+    <message>
+        <source>zelt-cli: порт %1 потерян (%2)</source>
+        <translation>zelt-cli: port %1 lost (%2)</translation>
+    </message>
+    <message>
+        <source>; попытка открыть его снова каждые 2 с</source>
+        <translation>; trying to open it again every 2 s</translation>
+    </message>
+    <message>
+        <source>zelt-cli: порт %1 снова открыт, опрос продолжается</source>
+        <translation>zelt-cli: port %1 open again, polling goes on</translation>
+    </message>
+    <message>
+        <source>Номер %1 уже занят устройством на линии. Номер не изменен.</source>
+        <translation>Number %1 is taken by a device on the line. The number is not changed.</translation>
+    </message>
+    <message>
+        <source>Изменение номера %1 → %2 не подтверждено: устройство отвечает под номером %1</source>
+        <translation>The number change %1 → %2 is not confirmed: the device answers at number %1</translation>
+    </message>
+    <message>
+        <source>Изменение номера %1 → %2 не подтверждено: устройство не отвечает ни под номером %1, ни под номером %2</source>
+        <translation>The number change %1 → %2 is not confirmed: the device answers neither at number %1 nor at number %2</translation>
+    </message>
+    <message>
+        <source>Номер устройства изменен: %1 → %2 (блок модуля %3)</source>
+        <translation>Device number changed: %1 → %2 (block of module %3)</translation>
+    </message>
+    <message>
+        <source>Список размерностей записан (не проверен: --no-verify)</source>
+        <translation>Unit list written (not verified: --no-verify)</translation>
+    </message>
+    <message>
+        <source>Writes the module blocks of a configuration file to a device, as the program&apos;s
+&quot;Вывод на СОМ-порт&quot; does: the device must carry the same module types in the
+same slots; every present module&apos;s block goes out (its device byte is the
+device written to) and is confirmed 3 s later. One progress line per step on
+stdout, the program&apos;s messages on stderr; exit status 0 only when every block
+was written and confirmed. Before the first block, the device&apos;s present blocks
+and unit list are saved as a backup in ~/.local/share/zelt-service/backups/
+(the program&apos;s &quot;Резервные копии...&quot;); when that fails nothing is written,
+unless --no-backup is given. Every block written is read back and compared
+with what was sent (exit status 1 on any difference), unless --no-verify.</source>
+        <translation>Writes the module blocks of a configuration file to a device, as the program&apos;s
+&quot;Write to COM port&quot; does: the device must carry the same module types in the
+same slots; every present module&apos;s block goes out (its device byte is the
+device written to) and is confirmed 3 s later. One progress line per step on
+stdout, the program&apos;s messages on stderr; exit status 0 only when every block
+was written and confirmed. Before the first block, the device&apos;s present blocks
+and unit list are saved as a backup in ~/.local/share/zelt-service/backups/
+(the program&apos;s &quot;Backups...&quot;); when that fails nothing is written,
+unless --no-backup is given. Every block written is read back and compared
+with what was sent (exit status 1 on any difference), unless --no-verify.</translation>
+    </message>
+    <message>
+        <source>проверен</source>
+        <translation>verified</translation>
+    </message>
+    <message>
+        <source>не совпадает</source>
+        <translation>differs</translation>
+    </message>
+    <message>
+        <source>Конфигурация записана в устройство %1 (не проверена: --no-verify)</source>
+        <translation>Configuration written to device %1 (not verified: --no-verify)</translation>
     </message>
 </context>
 <context>
@@ -360,6 +384,46 @@ Nothing written</translation>
     <message>
         <source>конфигурация устройства не считана: </source>
         <translation>the device&apos;s configuration was not read: </translation>
+    </message>
+    <message>
+        <source>модуль %1</source>
+        <translation>module %1</translation>
+    </message>
+    <message>
+        <source>вход %1</source>
+        <translation>input %1</translation>
+    </message>
+    <message>
+        <source>записано %1, в устройстве %2</source>
+        <translation>written %1, in the device %2</translation>
+    </message>
+    <message>
+        <source>модули %1</source>
+        <translation>modules %1</translation>
+    </message>
+    <message>
+        <source>список размерностей</source>
+        <translation>unit list</translation>
+    </message>
+    <message>
+        <source>Записано и проверено: %1</source>
+        <translation>Written and verified: %1</translation>
+    </message>
+    <message>
+        <source>Запись не удалась: устройство хранит не то, что записано</source>
+        <translation>The write failed: the device holds something other than what was written</translation>
+    </message>
+    <message>
+        <source>Запись не проверена: %1</source>
+        <translation>The write is not verified: %1</translation>
+    </message>
+    <message>
+        <source>Проверено: %1</source>
+        <translation>Verified: %1</translation>
+    </message>
+    <message>
+        <source>размерность %1: записано %2, в устройстве %3</source>
+        <translation>unit %1: written %2, in the device %3</translation>
     </message>
 </context>
 <context>
@@ -512,10 +576,6 @@ Configuration not sent</translation>
     <message>
         <source>Символ «%1» (U+%2) не входит в кодовую таблицу Windows-1251</source>
         <translation>The character &quot;%1&quot; (U+%2) is not in the Windows-1251 code page</translation>
-    </message>
-    <message>
-        <source>Текст не переводится в кодовую таблицу Windows-1251</source>
-        <translation>The text cannot be put into the Windows-1251 code page</translation>
     </message>
     <message>
         <source>устройство </source>
@@ -1375,6 +1435,10 @@ of the end of the scale?</translation>
         <source>статус %1</source>
         <translation>status %1</translation>
     </message>
+    <message>
+        <source>отброшено %1 байт</source>
+        <translation>%1 bytes discarded</translation>
+    </message>
 </context>
 <context>
     <name>mainwindow</name>
@@ -1647,10 +1711,6 @@ No data read</translation>
         <translation>Confirm saving the data</translation>
     </message>
     <message>
-        <source>меняем № устройства!</source>
-        <translation>changing the device number!</translation>
-    </message>
-    <message>
         <source>Ошибочно введена размерность</source>
         <translation>Wrong unit name</translation>
     </message>
@@ -1891,12 +1951,116 @@ Polling goes on; recording resumes by itself once the file can be written again.
         <translation>device %1 got number %2</translation>
     </message>
     <message>
-        <source>конфигурация записана и подтверждена</source>
-        <translation>configuration written and confirmed</translation>
+        <source>конфигурация записана и проверена</source>
+        <translation>configuration written and verified</translation>
     </message>
     <message>
         <source>; резервная копия: %1</source>
         <translation>; backup: %1</translation>
+    </message>
+    <message>
+        <source>Номер %1 уже занят устройством на линии. Номер не изменен.</source>
+        <translation>Number %1 is taken by a device on the line. The number is not changed.</translation>
+    </message>
+    <message>
+        <source>Изменить номер устройства %1 на %2?</source>
+        <translation>Change the number of device %1 to %2?</translation>
+    </message>
+    <message>
+        <source>Изменение номера</source>
+        <translation>Number change</translation>
+    </message>
+    <message>
+        <source>Номер устройства изменен: %1 → %2</source>
+        <translation>Device number changed: %1 → %2</translation>
+    </message>
+    <message>
+        <source>устройство отвечает под номером %1</source>
+        <translation>the device answers at number %1</translation>
+    </message>
+    <message>
+        <source>устройство не отвечает ни под номером %1, ни под номером %2</source>
+        <translation>the device answers neither at number %1 nor at number %2</translation>
+    </message>
+    <message>
+        <source>Изменение номера %1 → %2 не подтверждено: </source>
+        <translation>The number change %1 → %2 is not confirmed: </translation>
+    </message>
+    <message>
+        <source>Идет запись в устройство. Прервать после текущего модуля?</source>
+        <translation>Writing to the device. Stop after the current module?</translation>
+    </message>
+    <message>
+        <source>Запись в устройство</source>
+        <translation>Writing to the device</translation>
+    </message>
+    <message>
+        <source>Прервано: </source>
+        <translation>Stopped: </translation>
+    </message>
+    <message>
+        <source>ни один модуль не записан</source>
+        <translation>no module written</translation>
+    </message>
+    <message>
+        <source>записан %1</source>
+        <translation>%1 written</translation>
+    </message>
+    <message>
+        <source>записаны %1</source>
+        <translation>%1 written</translation>
+    </message>
+    <message>
+        <source>%1 не записан</source>
+        <translation>%1 not written</translation>
+    </message>
+    <message>
+        <source>%1 не записаны</source>
+        <translation>%1 not written</translation>
+    </message>
+    <message>
+        <source>Открыть порт снова</source>
+        <translation>Reopen the port</translation>
+    </message>
+    <message>
+        <source>Связь с портом %1 потеряна.
+Опрос остановлен, данные в окне сохранены.
+Проверьте подключение; когда порт снова появится, откройте его кнопкой «Открыть порт снова» в строке состояния или через «Настройка СОМ порта».</source>
+        <translation>The connection to port %1 is lost.
+Polling stopped; the data in the window are kept.
+Check the connection; when the port is back, open it with «Reopen the port» in the status bar or through «COM port setup».</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Запись: подготовка</source>
+        <translation>Writing: preparing</translation>
+    </message>
+    <message>
+        <source>Запись: модуль %1 из %2</source>
+        <translation>Writing: module %1 of %2</translation>
+    </message>
+    <message>
+        <source>Остановка после текущего модуля...</source>
+        <translation>Stopping after the current module...</translation>
+    </message>
+    <message>
+        <source>не открывается</source>
+        <translation>does not open</translation>
+    </message>
+    <message>
+        <source>снова доступен</source>
+        <translation>available again</translation>
+    </message>
+    <message>
+        <source>ожидание подключения</source>
+        <translation>waiting for it</translation>
+    </message>
+    <message>
+        <source>порт %1 потерян</source>
+        <translation>port %1 lost</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,15 @@
 
 namespace zelt::link {
 
+namespace {
+bool g_inputDuringSleep = false;
+} // namespace
+
+void RealClock::SetUserInputDuringSleep(bool on)
+{
+    g_inputDuringSleep = on;
+}
+
 qint64 RealClock::msecsSinceMidnight()
 {
     return QTime::currentTime().msecsSinceStartOfDay();
@@ -28,7 +37,7 @@ void RealClock::sleepMs(int ms)
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(ms);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(g_inputDuringSleep ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace zelt::link

@@ -25,6 +25,11 @@ public:
     qint64 msecsSinceMidnight() override;
     QDateTime localNow() override;
     void sleepMs(int ms) override;
+
+    // While a long command keeps one control of its own working (the "Отмена" of a long
+    // write) and has disabled the rest, its sleeps take user input at once instead of holding
+    // it until the command ends. Off by default.
+    static void SetUserInputDuringSleep(bool on);
 };
 
 } // namespace zelt::link

@@ -91,7 +91,7 @@ int askedByteCount(std::uint8_t func, std::span<const std::uint8_t> payload)
 } // namespace
 
 TComPortClass::TComPortClass(ISerialLine &line, IClock &clock, IMessenger &messenger)
-    : line_(line), clock_(clock), messenger_(messenger)
+    : line_(line), clock_(clock), messenger_(messenger), sweep_(line, clock)
 {
 }
 
@@ -126,6 +126,16 @@ std::optional<LineSettings> TComPortClass::ParseSettings(const TPortSettings &s)
     return out;
 }
 
+void TComPortClass::LineLost(const QString &reason)
+{
+    if (!onLineLost)
+        return;
+    lastPortError_ = reason;
+    line_.close();
+    lost_ = true;
+    onLineLost(reason);
+}
+
 void TComPortClass::PortLost(const QString &reason)
 {
     lastPortError_ = reason;
@@ -156,6 +166,7 @@ int TComPortClass::OpenPort()
         PortLost(reason);
         return -1;
     }
+    lost_ = !line_.isOpen() && lost_;
     return line_.isOpen() ? 0 : -1;
 }
 
@@ -174,7 +185,9 @@ bool TComPortClass::CanOpen(const TPortSettings &s, QString *reason)
 bool TComPortClass::OpenWith(const LineSettings &s, QString *reason)
 {
     line_.close();
-    return line_.open(s, reason) && line_.isOpen();
+    const bool open = line_.open(s, reason) && line_.isOpen();
+    lost_ = lost_ && !open;
+    return open;
 }
 
 void TComPortClass::ClosePort()
@@ -258,12 +271,27 @@ int TComPortClass::Exchange(int devIndex, std::uint8_t func, std::span<const std
     }
     const ExchangeNotice notice(onExchange, devIndex);
 
-    // One purge per transaction: bytes of a late reply to a failed attempt are read as the
-    // start of the next reply, as the devices have always been driven.
     QString reason;
-    if (!line_.purge(&reason))
+    if (!line_.purge(&reason)) {
+        if (onLineLost) {
+            LineLost(reason);
+            return Status::PortIoError;
+        }
         PortLost(reason);
+    }
+    // The device may still answer a request of the last transaction that it left unanswered
+    // and that was repeated: that answer must not become the start of this reply.
+    if (lateRisk_) {
+        lateRisk_ = false;
+        const qint64 left = lateWindow_ - sweep_.elapsedSince(lateFrom_);
+        if (left > 0 && !Sweep(frame.data(), static_cast<int>(left))) {
+            LineLost(lastPortError_);
+            return Status::PortIoError;
+        }
+    }
     const int status = SendReceive(func, frame.data(), reply);
+    if (status == Status::PortIoError)
+        LineLost(lastPortError_);
     // A reply that is whole and sound but shorter or longer than what was asked for is not
     // the data asked for: decoded, its missing bytes would show as values.
     const int asked = askedByteCount(func, payload);
@@ -282,8 +310,13 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
     int bodyLeft = Povt2;
     int status = Status::NoAnswer;
     QString reason;
+    int attempts = 0;
+    bool unanswered = false; // an attempt ended before its whole reply came
+    // A device answers within the time a header read waits for it.
+    lateWindow_ = answerTimeout_ > 0 ? answerTimeout_ : 1000 + 100 * 3;
 
     for (;;) {
+        ++attempts;
         bool bodyFailure = false;
         receivedLength_ = 0;
         WaitMs(TxDelay);
@@ -297,6 +330,7 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
         }
         if (observer_)
             Offer(FrameDirection::Sent, frame, FrameLength, frame, FrameLength, Status::Ok);
+        lateFrom_ = clock_.msecsSinceMidnight();
         if (func == 0x45 || func == 0x46)
             return Status::Ok;
 
@@ -308,8 +342,10 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
             return Status::PortIoError;
         }
         receivedLength_ = std::min(head, 3);
+        bool foreign = false;
         if (head < 3) {
             status = head == 0 ? Status::NoAnswer : Status::Partial;
+            unanswered = true;
         } else {
             if (func == 0x0E || func == 0x05)
                 ExpectedLength = FrameLength; // the reply echoes the request
@@ -318,7 +354,10 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
             else
                 ExpectedLength = reply[2] + 5;
 
-            if (reply[1] == (func | 0x80) && reply[2] != 0) {
+            // A reply from another address, or to another function, is not the one asked
+            // for: the tail of an earlier answer, or another device's.
+            foreign = reply[0] != frame[0] || (reply[1] != func && !(reply[1] == (func | 0x80) && reply[2] != 0));
+            if (!foreign && reply[1] == (func | 0x80)) {
                 ExpectedLength = 5;
                 // The exception's two CRC bytes follow the header at once. They are not
                 // checked, but they are taken off the line: left there, they would arrive
@@ -330,10 +369,12 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
                 receivedLength_ = 3 + std::max(tail, 0);
                 if (observer_)
                     Offer(FrameDirection::Received, frame, FrameLength, reply.data(), receivedLength_, reply[2]);
+                lateRisk_ = attempts > 1 && unanswered;
                 return reply[2];
             }
-            if (reply[1] != func) {
+            if (foreign) {
                 status = Status::BadReply;
+                unanswered = true;
             } else {
                 headerLeft = Povt1;
                 // ExpectedLength is at most 3 + 255 + 2 or a request length (<= 259), so the
@@ -350,13 +391,16 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
                 bodyFailure = true;
                 if (body == 0) {
                     status = Status::NoAnswer;
+                    unanswered = true;
                 } else if (body < want) {
                     status = Status::Partial;
+                    unanswered = true;
                 } else {
                     const std::uint16_t crc = Crc16(ExpectedLength - 2, reply.data());
-                    if (reply[ExpectedLength - 2] == (crc & 0xFF) && reply[ExpectedLength - 1] == (crc >> 8))
+                    if (reply[ExpectedLength - 2] == (crc & 0xFF) && reply[ExpectedLength - 1] == (crc >> 8)) {
+                        lateRisk_ = attempts > 1 && unanswered;
                         return Status::Ok; // offered by Exchange, which judges its length
-
+                    }
                     status = Status::BadCrc;
                 }
             }
@@ -364,11 +408,35 @@ int TComPortClass::SendReceive(std::uint8_t func, const std::uint8_t *frame, Rep
         if (observer_)
             Offer(FrameDirection::Received, frame, FrameLength, reply.data(), receivedLength_, status);
 
-        WaitMs(retryPause_);
+        // Whatever follows a foreign header belongs to it: off the line, until it is quiet.
+        if (foreign && !Sweep(frame, kInterByteMs))
+            return Status::PortIoError;
+        // The pause before a repeat lets the rest of a late reply arrive; it is taken off with
+        // everything else waiting, so the repeat's reply starts clean.
+        if (!Sweep(frame, retryPause_))
+            return Status::PortIoError;
         int &left = bodyFailure ? bodyLeft : headerLeft;
-        if (--left <= 0)
+        if (--left <= 0) {
+            lateRisk_ = unanswered && attempts > 1;
             return status;
+        }
     }
+}
+
+bool TComPortClass::Sweep(const std::uint8_t *frame, int windowMs)
+{
+    bool ok = true;
+    QString reason;
+    const QByteArray taken = sweep_.sweep(windowMs, answerTimeout_, &ok, &reason);
+    if (!ok)
+        lastPortError_ = reason;
+    if (observer_ && !taken.isEmpty())
+        Offer(FrameDirection::Received, frame, FrameLength, reinterpret_cast<const std::uint8_t *>(taken.constData()),
+              static_cast<int>(taken.size()), Status::Discarded,
+              QCoreApplication::translate("link", "отброшено %1 байт").arg(taken.size()));
+    if (!ok && observer_)
+        Offer(FrameDirection::Received, frame, FrameLength, frame, 0, Status::PortIoError);
+    return ok;
 }
 
 void TComPortClass::Offer(FrameDirection direction, const std::uint8_t *request, int requestLength,
@@ -452,6 +520,9 @@ Message TComPortClass::StatusMessage(int devIndex, int status) const
 void TComPortClass::ReportStatus(int devIndex, int status)
 {
     if (status == Status::Ok)
+        return;
+    // A lost port has been told about once; what fails after it for that reason says nothing.
+    if (lost_ && (status == Status::PortNotOpen || status == Status::PortIoError))
         return;
     if (status == Status::PortNotOpen)
         ClosePort();

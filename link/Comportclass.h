@@ -8,6 +8,7 @@
 
 #include "Clock.h"
 #include "FrameRecord.h"
+#include "LineSweep.h"
 #include "Messenger.h"
 #include "SerialLine.h"
 
@@ -38,6 +39,8 @@ inline constexpr int PortNotOpen = 256;
 inline constexpr int PortIoError = 257;  // the port failed while writing or reading
 inline constexpr int DeviceBusy = 6;     // device exception: writing its database
 inline constexpr int NoUnitList = 3;     // device exception on block 0x23
+// Only in frame records, never returned: bytes taken off the line and thrown away.
+inline constexpr int Discarded = 258;
 } // namespace Status
 
 struct TPortSettings {
@@ -55,6 +58,11 @@ public:
 
     // Called when the port is gone ("COM-порт отключен...") so the main window can close.
     std::function<void()> onPortLost;
+    // When set, a port that fails in use (unplugged adapter, TCP server gone: an error while
+    // purging, writing or reading) is closed and reported here alone, with the port's reason;
+    // nothing else is shown for it, and ReportStatus stays quiet about the failures that follow
+    // until the port is open again. Unset, such an error is shown as ever.
+    std::function<void(const QString &reason)> onLineLost;
     // Called with true when a transaction with devIndex starts on the open port and with
     // false when it has ended, however it ended (the window shows that it is waiting).
     std::function<void(int devIndex, bool running)> onExchange;
@@ -69,6 +77,8 @@ public:
     // for trying a line's settings one after another. False with the line's reason.
     bool OpenWith(const LineSettings &s, QString *reason);
     bool IsOpen() const;
+    // The port failed in use and has not been opened again since (see onLineLost).
+    bool IsLost() const { return lost_; }
     // True while an exchange or a wait runs: timer handlers that fire inside it skip their tick.
     bool IsBusy() const { return busy_ > 0; }
 
@@ -125,11 +135,15 @@ public:
 
 private:
     void PortLost(const QString &reason);
+    void LineLost(const QString &reason);
     // Hands one frame to the observer; callers check observer_ first, so an exchange
     // without one builds no record.
     void Offer(FrameDirection direction, const std::uint8_t *request, int requestLength, const std::uint8_t *bytes,
                int count, int status, const QString &text = QString());
     int SendReceive(std::uint8_t func, const std::uint8_t *frame, ReplyBuffer &reply);
+    // Takes off what arrives within windowMs (see LineSweep) and shows it as thrown away.
+    // False on a port error.
+    bool Sweep(const std::uint8_t *frame, int windowMs);
 
     ISerialLine &line_;
     IClock &clock_;
@@ -146,6 +160,14 @@ private:
     int answerTimeout_ = 0;
     int retryPause_ = 300;
     IFrameObserver *observer_ = nullptr;
+    LineSweep sweep_;
+    // After a transaction that needed a repeat of a request that went unanswered, the device
+    // may still answer that request: until lateFrom_ + lateWindow_ the next transaction
+    // takes such an answer off before it sends.
+    bool lost_ = false;
+    bool lateRisk_ = false;
+    qint64 lateFrom_ = 0;
+    int lateWindow_ = 0;
 };
 
 } // namespace zelt::link

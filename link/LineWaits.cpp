@@ -61,6 +61,12 @@ void RuleRead::wait(int firstByteMs, const EndWatch &ends)
         else if (firstByteMs > 0)
             first.start(firstByteMs);
     });
+    // A time-out is declared only after what has already arrived is taken: a timer may end
+    // the wait before the loop delivered the bytes waiting in the driver.
+    if (!complete() && dev_.isOpen()) {
+        dev_.waitForReadyRead(0);
+        take();
+    }
 }
 
 } // namespace zelt::link::lines

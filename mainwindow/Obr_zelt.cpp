@@ -73,6 +73,7 @@ TForm1::~TForm1()
 {
     teardownLine();
     ComPortClass.onPortLost = nullptr;
+    ComPortClass.onLineLost = nullptr;
     ComPortClass.SetObserver(nullptr);
     // The monitor's window goes before the model it shows.
     delete monitorWindow_;
@@ -285,6 +286,14 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     if (closing_) {
         event->accept();
+        return;
+    }
+    if (writeProgress_) {
+        // A write is under way: it stops after the module in flight, if the engineer says so,
+        // and the window closes then.
+        if (AskStopWrite())
+            closePending_ = true;
+        event->ignore();
         return;
     }
     if (commandDepth_ > 0) {

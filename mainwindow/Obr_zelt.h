@@ -5,9 +5,11 @@
 
 #include "AppContext.h"
 #include "Comportclass.h"
+#include "ConfigWriter.h"
 #include "FormPort.h"
 #include "LineQueue.h"
 #include "Obrport.h"
+#include "WriteVerify.h"
 
 #include <QMainWindow>
 #include <QList>
@@ -67,7 +69,9 @@ class JournalWindow;
 
 namespace zelt::ui {
 
+class PortLossWatch;
 class StatusLine;
+class WriteProgress;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -143,6 +147,20 @@ public:
     // ---- helpers for the commands ---------------------------------------------------
     // If the polling timer runs, BtnPuskTimerClick (stops it, ErrReports back to 1).
     void StopTimer();
+    // The outcome of a read-back after a write: "Записано и проверено: ..." or what differs.
+    void ShowReadBack(const configtools::ReadBackResult &r);
+    // The lost-port watch of the status bar (tests reopen through it).
+    PortLossWatch *PortLoss() const { return portLoss_; }
+    // While F10 writes: every control but the progress window's disabled, input taken at once.
+    void SetWriteRunning(bool on);
+    // The window is asked to close while F10 writes: true when the engineer wants the write
+    // stopped after the current module (the window closes then).
+    bool AskStopWrite();
+    // The progress window of the write under way (tests press its "Отмена").
+    WriteProgress *WriteProgressWindow() const { return writeProgress_; }
+    // What F10 did: all written and verified, or what was written before it stopped.
+    void ShowWriteOutcome(db::ConfigWriter::Result result, const QList<int> &written, const QList<int> &present,
+                          const configtools::ReadBackResult &readBack);
     // Shows device index i in CBoxUstr / CBoxUstrZ without running their click handlers.
     void SelectDevice(int index);
     void SelectDeviceZ(int index);
@@ -305,6 +323,8 @@ private:
     journal::JournalWindow *journalWindow_ = nullptr;
     bool historyTried_ = false;
     bool pollQueued_ = false;
+    PortLossWatch *portLoss_ = nullptr; // owned by the status bar
+    WriteProgress *writeProgress_ = nullptr; // while F10 writes
     int commandDepth_ = 0;
     bool closePending_ = false;
     bool closing_ = false;

@@ -2,6 +2,7 @@
 // window is resized, and the window's first place on the screen.
 
 #include "Obr_zelt.h"
+#include "PortLossWatch.h"
 #include "StatusLine.h"
 #include "WindowPlacement.h"
 
@@ -34,6 +35,13 @@ void TForm1::buildFrame()
 {
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     status_ = new StatusLine(statusBar(), ComPortClass, ProgZELT, ServClass);
+    // A port that fails in use costs nothing: polling stops, one message, the window stays.
+    portLoss_ = new PortLossWatch(statusBar(), ComPortClass, *Ctx.msg, [this] { StopTimer(); });
+    portLoss_->onChange = [this] {
+        if (status_)
+            status_->Refresh();
+    };
+    ComPortClass.onLineLost = [this](const QString &reason) { portLoss_->Lost(reason); };
     ComPortClass.onExchange = [this](int devIndex, bool running) {
         if (status_)
             status_->Exchange(devIndex, running);

@@ -3,6 +3,7 @@
 
 #include "DisplayTexts.h"
 #include "FitLabel.h"
+#include "ListOnlyCombo.h"
 #include "Obr_zelt.h"
 
 #include <QAction>
@@ -154,6 +155,8 @@ void TForm1::buildWindow()
     setTextColour(Label15, QApplication::palette().color(QPalette::Active, QPalette::Highlight));
     setBold(Label15);
     CBoxUstrZ = numberBox(client, QStringLiteral("CBoxUstrZ"), QRect(208, 40, 56, 22));
+    // A new device number is written at once: it is taken only from the opened list.
+    ListOnlyCombo::install(CBoxUstrZ);
 
     ProgressBar1 = new QProgressBar(client);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

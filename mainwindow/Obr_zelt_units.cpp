@@ -4,6 +4,7 @@
 
 #include "BackupBeforeWrite.h"
 #include "DeviceWrite.h"
+#include "Payloads.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -38,6 +39,11 @@ bool sendUnitList(TForm1 &w)
     });
     if (r.status != link::Status::Ok)
         return false; // the combo is not refilled, the device not read again
+    // Whether the device holds the list sent: read back once it is answering again.
+    if (!r.confirmed)
+        w.Port().WaitMs(db::ConfirmDelayMs);
+    w.ShowReadBack(configtools::WriteVerify::ReadBack(w.Port(), w.Serv().NUstr,
+                                                      {configtools::SentBlock{db::UnitListWritePayload(db)}}, db));
     db.FillRazmCombo(w.RazmChangeList());
     w.RazmChangeList().setCurrentIndex(0);
     db.BlokRead.fill(0);

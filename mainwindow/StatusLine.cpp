@@ -108,6 +108,8 @@ StatusLine::~StatusLine()
 
 QString StatusLine::PortText(const link::TComPortClass &port)
 {
+    if (port.IsLost())
+        return QCoreApplication::translate("mainwindow", "порт %1 потерян").arg(port.PortSettings.PortName);
     if (!port.IsOpen())
         return QCoreApplication::translate("mainwindow", "порт не выбран");
     const link::TPortSettings &s = port.PortSettings;
@@ -119,7 +121,7 @@ void StatusLine::Refresh()
     QString port = PortText(port_);
     const QString name = port_.PortSettings.PortName;
     const QFontMetrics fm = portLabel_->fontMetrics();
-    if (port_.IsOpen() && fm.horizontalAdvance(name) > kMaxPortNameWidth) {
+    if ((port_.IsOpen() || port_.IsLost()) && fm.horizontalAdvance(name) > kMaxPortNameWidth) {
         port.replace(name, fm.elidedText(name, Qt::ElideMiddle, kMaxPortNameWidth));
         portLabel_->setToolTip(PortText(port_));
     } else {

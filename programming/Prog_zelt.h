@@ -1,11 +1,12 @@
 #pragma once
 // Room programming: changing one module. The module programming dialog with its entry rules,
-// load and close paths, and the calibration window. May use ui, database and link; the main
-// window opens it.
+// load and close paths, and the calibration window. May use ui, configtools (backup and
+// read-back of a write), database and link; the main window opens it.
 //
 // FormPROG: the module programming dialog (six inputs of one module).
 
 #include "AppContext.h"
+#include "WriteVerify.h"
 
 // WidgetViews.h keeps QPointers to these, which need the complete types.
 #include <QComboBox>
@@ -61,8 +62,22 @@ public:
     void LoadModule();
     // Enables the scale columns and the calibration button by access level (runs on show).
     void FormShow();
-    // Sends the block of module NModProg with 0x45 (and 0x0E on request).
+    // Sends the block of module NModProg with 0x45 (and 0x0E on request) after a backup of
+    // the device, then reads it back; lastTransfer and lastReadBack say how it went.
     void SaveClick();
+    // The same send for a caller that shows the outcome itself: backup only when asked
+    // (a number change has made its own), the read-back at NUstr once the device is back.
+    enum class SendResult {
+        NotSent,       // backup refused or the write failed (shown)
+        NotConfirmed,  // the block went out, the confirmation failed (shown)
+        Sent,          // the block went out; *readBack says whether the device holds it
+    };
+    SendResult SendBlock(bool backup, configtools::ReadBackResult *readBack);
+
+    // What the last showing did with the module, for the message that follows it.
+    enum class Transfer { None, Declined, Sent, Failed };
+    Transfer lastTransfer = Transfer::None;
+    configtools::ReadBackResult lastReadBack;
     void ButKalibrClick();
     // Closes the dialog through the close check.
     void OKClick();

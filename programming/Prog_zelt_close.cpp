@@ -106,6 +106,7 @@ bool TFormPROG::FormCloseQuery(int &modalResult)
         return true;
     case link::MsgAnswer::No:
         setBlokSaved(d.GetNModBlok(), 1);
+        lastTransfer = Transfer::Declined;
         return true;
     default:
         return false;
@@ -250,30 +251,6 @@ bool TFormPROG::writeBack()
                 d.SetSignal(i, m, row);
     }
     return true;
-}
-
-void TFormPROG::SaveClick()
-{
-    if (!ctx_.db || !ctx_.serv || !ctx_.port || !ctx_.msg)
-        return;
-    db::TProgZELTClass &d = *ctx_.db;
-    db::TServClass &serv = *ctx_.serv;
-    const int m = moduleIndex();
-    if (m < 0)
-        return;
-    const QByteArray payload = db::BlockWritePayload(d, m, d.GetBlokNUstr(m));
-    // After a number change the device answers at its new number: the confirmation goes to NUstrZ.
-    const db::BlockWriteResult r =
-        db::WriteBlockConfirmed(*ctx_.port, serv.NUstr, serv.NUstrZ, payload, [this, &serv] {
-            serv.NUstr = serv.NUstrZ;
-            if (ctx_.selectDevice)
-                ctx_.selectDevice(serv.NUstrZ);
-            return ctx_.msg->askYesNo(QCoreApplication::translate("dialogs", "Данные переданы. Запросить подтверждение?"),
-                                      QCoreApplication::translate("dialogs", "Подтвердите необходимость запроса"));
-        });
-    // Declined or confirmed, the block counts as saved; a failed exchange leaves it unsaved.
-    if (r.status == link::Status::Ok)
-        setBlokSaved(d.GetNModBlok(), 1);
 }
 
 } // namespace zelt::dialogs

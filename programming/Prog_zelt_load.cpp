@@ -30,6 +30,8 @@ void TFormPROG::LoadModule()
     const int m = moduleIndex();
     if (m < 0)
         return;
+    lastTransfer = Transfer::None;
+    lastReadBack = {};
     const int type = ctx_.db->GetTipModul(m);
     LabNMod->setText(QString::number(m + 1));
     if (const db::ILabelView *tipLabel = ctx_.db->TipModRef[m]) {

@@ -63,11 +63,13 @@ ScanEntry identify(link::TComPortClass &port, int number)
         e.kind = ScanEntry::Kind::Silent;
     } else if (e.status == link::Status::PortIoError || e.status == link::Status::PortNotOpen) {
         e.kind = ScanEntry::Kind::PortFailed;
+    } else if (e.status == link::Status::BadReply && reply[0] != number && reply[1] == 0x11) {
+        // The exchange refuses an answer from another address; here it is the late answer
+        // of another number.
+        e.kind = ScanEntry::Kind::Late;
+        e.code = reply[0];
     } else if (e.status != link::Status::Ok) {
         e.kind = ScanEntry::Kind::Trouble; // something is there, but garbled or refusing
-    } else if (reply[0] != number) {
-        e.kind = ScanEntry::Kind::Late;    // a late answer of another number
-        e.code = reply[0];
     } else {
         db::TProgZELTClass zelt;
         zelt.DecodeReply(0x11, reply.data(), static_cast<qsizetype>(reply.size()));

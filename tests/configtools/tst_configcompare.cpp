@@ -18,6 +18,8 @@ private slots:
     void oneFieldOfEachKind_data();
     void oneFieldOfEachKind();
     void sameConfigurationHasNoDifference();
+    void numbersAreComparedAsNumbers_data();
+    void numbersAreComparedAsNumbers();
     void differencesAsJson();
     void blocksOntoADeviceKeepItsUnitList();
 };
@@ -104,6 +106,34 @@ void TstConfigCompare::sameConfigurationHasNoDifference()
     b.Znach[3].fill('9');
     b.BlokSaved.fill(0);
     QVERIFY(configtools::compareConfigurations(a, b).isEmpty());
+}
+
+void TstConfigCompare::numbersAreComparedAsNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("differs");
+    // The sample holds setpoint 1 of module 3, input 2 as "20.0".
+    QTest::newRow("20") << QStringLiteral("20") << false;
+    QTest::newRow("20,00") << QStringLiteral("20,00") << false;
+    QTest::newRow("020") << QStringLiteral("020") << false;
+    QTest::newRow("20,5") << QStringLiteral("20,5") << true;
+    QTest::newRow("2") << QStringLiteral("2") << true;
+}
+
+void TstConfigCompare::numbersAreComparedAsNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, differs);
+    db::TProgZELTClass a;
+    db::TProgZELTClass b;
+    test::fillSampleConfig(a);
+    test::fillSampleConfig(b);
+    QCOMPARE(a.GetUst1Text(2, 1), QStringLiteral("20,0"));
+    QVERIFY(b.SetUst1Text(text, 2, 1));
+    const QList<configtools::Difference> diffs = configtools::compareConfigurations(a, b);
+    QCOMPARE(diffs.size(), differs ? 1 : 0); // nor a difference of the record's bytes
+    if (differs)
+        QCOMPARE(diffs.first().key, QStringLiteral("setpoint1"));
 }
 
 void TstConfigCompare::differencesAsJson()

@@ -2,15 +2,19 @@
 // and their statuses, reply lengths, the drain before a purge or close.
 
 #include "ComPortRig.h"
+#include "FrameMeaning.h"
 
 #include <QtTest>
 
 using namespace zelt::link;
 using namespace zelt::test::comport;
+using zelt::test::Chunk;
 using zelt::test::FakeClock;
 using zelt::test::FakeReply;
 using zelt::test::FakeSerialLine;
 using zelt::test::RecordingMessenger;
+
+Q_DECLARE_METATYPE(zelt::test::Chunk)
 
 class TestComPortClass : public QObject {
     Q_OBJECT
@@ -24,7 +28,10 @@ private slots:
     void refusedRequestsPutNothingOnTheLine();
     void retriesAndStatuses_data();
     void retriesAndStatuses();
-    void lateReplyIsReadByTheNextAttempt();
+    void lateReplyIsTakenOffBeforeTheRepeat();
+    void retriesRecover_data();
+    void retriesRecover();
+    void secondAnswerIsTakenOffBeforeTheNextRequest();
     void exceptionCrcDoesNotSpoilTheNextReply();
     void replyLengths_data();
     void replyLengths();
@@ -182,17 +189,84 @@ void TestComPortClass::retriesAndStatuses()
     QVERIFY(r.messenger.shown.isEmpty());
 }
 
-void TestComPortClass::lateReplyIsReadByTheNextAttempt()
+namespace {
+// Keeps the status texts of the records offered, in order.
+struct Texts : IFrameObserver {
+    QStringList texts;
+    void onFrame(const FrameRecord &r) override { texts << r.statusText; }
+};
+} // namespace
+
+void TestComPortClass::lateReplyIsTakenOffBeforeTheRepeat()
 {
-    // The first answer comes after the header time-out; no purge between attempts, so the
-    // second attempt reads it at once and the answer to the repeated request stays behind.
+    // The first answer comes after the header time-out, during the pause before the repeat:
+    // it is taken off and shown as thrown away; the repeat reads its own answer.
     Rig r;
+    Texts seen;
+    r.port.SetObserver(&seen);
+    const QByteArray second = C({0x01, 0x11, 0x08, 9, 9, 9, 9, 9, 9, 9, 9});
     r.line.script.push_back(FakeReply::after(1400, ident()));
-    r.line.script.push_back(FakeReply::after(50, C({0x01, 0x11, 0x08, 9, 9, 9, 9, 9, 9, 9, 9})));
+    r.line.script.push_back(FakeReply::after(50, second));
+    QCOMPARE(r.exchange(0, 0x11), Status::Ok);
+    QCOMPARE(r.received(), second);
+    QCOMPARE(r.line.written.size(), 2);
+    QCOMPARE(seen.texts, QStringList({"отправлен", "нет ответа", "отброшено 13 байт", "отправлен", "ответ"}));
+}
+
+void TestComPortClass::retriesRecover_data()
+{
+    QTest::addColumn<QList<Chunk>>("first");  // the reply to the first attempt
+    QTest::addColumn<int>("firstStatus");     // of the first attempt, as offered
+    QTest::addColumn<int>("discarded");       // bytes thrown away before the repeat
+
+    const QByteArray g = ident();
+    // Header and 4 bytes, the rest 250 ms later: the body read gives up after 100 ms.
+    QTest::newRow("reply in two parts") << QList<Chunk>{{g.left(7), 0}, {g.mid(7), 250}} << 129 << 6;
+    // Another device's reply (or the tail of an old one) with a body of its own.
+    QTest::newRow("foreign address") << QList<Chunk>{{C({0x02, 0x11, 0x08, 1, 1, 1, 1, 1, 1, 1, 1}), 0}} << 128 << 10;
+    QTest::newRow("foreign function, slow tail")
+        << QList<Chunk>{{B({0x01, 0x47, 0x12}), 0}, {QByteArray(20, '\x33'), 60}, {QByteArray(3, '\x33'), 90}} << 128
+        << 23;
+}
+
+void TestComPortClass::retriesRecover()
+{
+    QFETCH(QList<Chunk>, first);
+    QFETCH(int, firstStatus);
+    QFETCH(int, discarded);
+    Rig r;
+    r.line.msPerByte = 1;
+    Texts seen;
+    r.port.SetObserver(&seen);
+    r.line.script.push_back(FakeReply::pieces(first));
+    r.line.script.push_back(ident());
     QCOMPARE(r.exchange(0, 0x11), Status::Ok);
     QCOMPARE(r.received(), ident());
     QCOMPARE(r.line.written.size(), 2);
-    QCOMPARE(r.line.purges, 1);
+    QCOMPARE(seen.texts.value(1), OutcomeText(firstStatus, FrameDirection::Received));
+    QCOMPARE(seen.texts.value(2), QStringLiteral("отброшено %1 байт").arg(discarded));
+    QCOMPARE(r.line.pending(), 0);
+}
+
+void TestComPortClass::secondAnswerIsTakenOffBeforeTheNextRequest()
+{
+    // The device answers the first request after the repeat went out, and then answers the
+    // repeat too: the first answer serves the transaction, the second must not serve the next.
+    Rig r;
+    const QByteArray other = C({0x01, 0x11, 0x08, 7, 7, 7, 7, 7, 7, 7, 7});
+    r.line.script.push_back(FakeReply::after(1700, ident()));
+    r.line.script.push_back(FakeReply::after(200, ident()));
+    QCOMPARE(r.exchange(0, 0x11), Status::Ok);
+    QCOMPARE(r.received(), ident());
+    r.line.script.push_back(other);
+    QCOMPARE(r.exchange(0, 0x11), Status::Ok);
+    QCOMPARE(r.received(), other);
+    QCOMPARE(r.line.written.size(), 3);
+    // A transaction that went through at once costs the next one nothing.
+    const qint64 before = r.clock.slept;
+    r.line.script.push_back(other);
+    QCOMPARE(r.exchange(0, 0x11), Status::Ok);
+    QCOMPARE(r.clock.slept - before, qint64(25));
 }
 
 void TestComPortClass::exceptionCrcDoesNotSpoilTheNextReply()

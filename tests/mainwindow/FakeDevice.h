@@ -44,8 +44,20 @@ struct FakeDevice {
         return h;
     }
 
-    // The 230-byte block of slot m (1..8): valid numeric texts and the tag "TAG<m><j>".
-    QByteArray block(int m) const { return sampleBlock(m, number - 1, unitOfInputs, QStringLiteral("TAG%1%2")); }
+    // Blocks written to the device (0x45), by slot; empty: the sample block.
+    std::array<QByteArray, 8> kept{};
+
+    // The 230-byte block of slot m (1..8): the one written last, or valid numeric texts and
+    // the tag "TAG<m><j>"; byte 1 always the device's index.
+    QByteArray block(int m) const
+    {
+        if (m >= 1 && m <= 8 && kept[size_t(m - 1)].size() == 230) {
+            QByteArray b = kept[size_t(m - 1)];
+            b[1] = char(number - 1);
+            return b;
+        }
+        return sampleBlock(m, number - 1, unitOfInputs, QStringLiteral("TAG%1%2"));
+    }
 
     static QByteArray encoded(const QString &t)
     {

@@ -2,6 +2,7 @@
 // command runs at a time (ticks skipped, a close deferred until the command ends).
 
 #include "Fixture.h"
+#include "PortLossWatch.h"
 #include "Obrnastr.h"
 #include "WidgetViews.h"
 
@@ -36,7 +37,7 @@ private slots:
     void closingShowsWorkFinished();
     void tickDuringCommandIsSkipped();
     void closeDuringCommandWaitsForItsEnd();
-    void portLostClosesAfterTheRead();
+    void portLostKeepsTheWindow();
     void comboRunsHandlerOnlyOnUserChoice();
     void passwordMenuRunsChangeWhenOpened();
 };
@@ -257,7 +258,7 @@ void TstMainWindow::closeDuringCommandWaitsForItsEnd()
     QCOMPARE(f.msg.texts(), QStringList{QStringLiteral("Работа закончена")});
 }
 
-void TstMainWindow::portLostClosesAfterTheRead()
+void TstMainWindow::portLostKeepsTheWindow()
 {
     Fixture f;
     ui::TForm1 &w = *f.form;
@@ -265,12 +266,20 @@ void TstMainWindow::portLostClosesAfterTheRead()
     f.device.types = {1, 0, 0, 0, 0, 0, 0, 0};
     f.line.unplug();
     w.InPortClick();
-    // The read ends first (its own message), the window closes only afterwards.
+    // One message in the program's words; the window stays with the port closed and lost.
+    QCOMPARE(f.msg.shown.size(), 1);
+    QVERIFY(f.msg.texts().value(0).startsWith(QStringLiteral("Связь с портом ttyUSB0 потеряна.")));
+    QVERIFY(!w.Port().IsOpen());
+    QVERIFY(w.PortLoss()->IsLost());
+    QTest::qWait(100);
     QVERIFY(w.isVisible());
-    QCOMPARE(f.msg.texts().value(0), QStringLiteral("COM-порт отключен. Проверьте оборудование, перезапустите программу."));
     QVERIFY(!f.msg.texts().contains(QStringLiteral("Работа закончена")));
-    QTRY_VERIFY(!w.isVisible());
-    QCOMPARE(f.msg.lastText(), QStringLiteral("Работа закончена"));
+    // The adapter is back: one click opens the same port again.
+    f.line.replug();
+    QVERIFY(w.PortLoss()->Reopen());
+    QVERIFY(w.Port().IsOpen());
+    w.InPortClick();
+    QCOMPARE(f.msg.shown.size(), 1);
 }
 
 void TstMainWindow::comboRunsHandlerOnlyOnUserChoice()

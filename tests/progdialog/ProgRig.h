@@ -44,6 +44,8 @@ inline ModuleSetup sameInputs(const InputSetup &s = {})
 
 struct ProgRig : ScriptedProgram {
     QList<int> selected; // devices the dialog selected in the main window's selector
+    std::array<QByteArray, 8> held{}; // blocks written to the device, by slot
+    bool device0E = true;             // the device answers the confirmation
     std::unique_ptr<dialogs::TFormPROG> dlg;
     std::unique_ptr<QSignalSpy> finished;
 
@@ -54,11 +56,39 @@ struct ProgRig : ScriptedProgram {
         const QStringList &names = db::defaultUnitNames();
         for (int i = 0; i < db::RazmCount; ++i)
             db.SetRazmName(i, names.value(i));
-        // A device that confirms with the echo of 0x0E and keeps silent otherwise.
-        line.responder = [](const QByteArray &req) -> FakeReply {
-            if (req.size() >= 2 && quint8(req.at(1)) == 0x0E)
-                return req;
-            return FakeReply::silent();
+        // A device at any number with the module types of the database: it identifies
+        // itself, keeps no unit list (exception 3), gives the blocks it holds (those of the
+        // database until a block is written) and confirms with the echo of 0x0E.
+        line.responder = [this](const QByteArray &req) -> FakeReply {
+            if (req.size() < 4)
+                return FakeReply::silent();
+            const char address = req.at(0);
+            const auto reply = [address](int func, const QByteArray &data) {
+                return FakeSerialLine::withCrc(QByteArray(1, address) + char(func) + char(data.size()) + data);
+            };
+            switch (quint8(req.at(1))) {
+            case 0x0E:
+                return device0E ? FakeReply(req) : FakeReply::silent();
+            case 0x11: {
+                QByteArray types;
+                for (int m = 0; m < db::ModuleCount; ++m)
+                    types.append(char(db.GetTipModul(m)));
+                return reply(0x11, types);
+            }
+            case 0x44: {
+                const int block = quint8(req.at(2));
+                if (block < 1 || block > db::ModuleCount)
+                    return FakeSerialLine::withCrc(QByteArray(1, address) + char(0xC4) + char(3));
+                const QByteArray &kept = held[size_t(block - 1)];
+                return reply(0x44, kept.isEmpty() ? QByteArray(reinterpret_cast<const char *>(db.Blok[size_t(block - 1)].data()), db::BlokSize) : kept);
+            }
+            case 0x45:
+                if (req.size() == 2 + 230 + 2 && quint8(req.at(2)) >= 1 && quint8(req.at(2)) <= 8)
+                    held[size_t(quint8(req.at(2)) - 1)] = req.mid(2, 230);
+                return FakeReply::silent();
+            default:
+                return FakeReply::silent();
+            }
         };
         dlg = std::make_unique<dialogs::TFormPROG>(ctx);
         finished = std::make_unique<QSignalSpy>(dlg.get(), &QDialog::finished);

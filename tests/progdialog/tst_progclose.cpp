@@ -392,8 +392,17 @@ void TstProgClose::transferSendsTheBlockAndConfirms()
     QCOMPARE(rig.msg.texts(), (QStringList{QStringLiteral("База  была изменена. Передать в прибор?"),
                                            QStringLiteral("Данные переданы. Запросить подтверждение?")}));
     QCOMPARE(rig.msg.shown.last().caption, QStringLiteral("Подтвердите необходимость запроса"));
+    // The device held what was sent.
+    QVERIFY2(rig.dlg->lastReadBack.ok(), qPrintable(rig.dlg->lastReadBack.text()));
+    QCOMPARE(rig.dlg->lastReadBack.text(), QStringLiteral("Записано и проверено: модуль 3"));
 
-    QCOMPARE(rig.line.written.size(), 2);
+    // The backup first (identify, unit list, the block), then the write, the confirmation at
+    // the new number and the block read back there.
+    QCOMPARE(rig.line.written.size(), 6);
+    QCOMPARE(rig.line.written.at(0), FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x11})));
+    QCOMPARE(rig.line.written.at(5), FakeSerialLine::withCrc(FakeSerialLine::bytes({6, 0x44, 3})));
+    rig.line.written.remove(0, 3);
+    rig.line.writtenAt.remove(0, 3);
     const QByteArray write = rig.line.written.at(0);
     QCOMPARE(write.size(), 2 + 230 + 2);
     QCOMPARE(quint8(write.at(0)), quint8(3)); // NUstr + 1
@@ -431,6 +440,7 @@ void TstProgClose::unansweredTransfer_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("frames");
+    // Without a port nothing can be read for the backup: nothing is written.
     QTest::newRow("port closed") << "closed" << int(link::Status::PortNotOpen) << 0;
     QTest::newRow("port error") << "write" << int(link::Status::PortIoError) << 0;
     QTest::newRow("no confirmation") << "silent" << int(link::Status::NoAnswer) << -1;
@@ -445,17 +455,28 @@ void TstProgClose::unansweredTransfer()
     rig.setModule(4, 4, sameInputs());
     rig.open(4);
     rig.enter("Ust1", QStringLiteral("21"));
-    if (fault == QLatin1String("closed"))
+    if (fault == QLatin1String("closed")) {
         rig.line.close();
-    else if (fault == QLatin1String("write"))
-        rig.line.writeError = QStringLiteral("Input/output error");
-    else
-        rig.line.responder = nullptr;
+    } else if (fault == QLatin1String("write")) {
+        // The block write itself fails, after the backup's reads.
+        const auto device = rig.line.responder;
+        rig.line.responder = [&rig, device](const QByteArray &req) {
+            if (quint8(req.at(1)) == 0x44 && quint8(req.at(2)) == 4) // the backup's last read
+                rig.line.writeError = QStringLiteral("Input/output error");
+            return device(req);
+        };
+    } else {
+        rig.device0E = false;
+    }
     rig.msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
     rig.dlg->OKClick();
     QVERIFY(rig.closed());
     QCOMPARE(rig.result(), dialogs::kResultCancel);
-    QCOMPARE(rig.msg.lastText(), rig.port.StatusMessage(rig.serv.NUstr, status).text);
+    if (fault == QLatin1String("closed"))
+        QVERIFY(rig.msg.lastText().startsWith(QStringLiteral("Резервная копия не сделана")));
+    else
+        QCOMPARE(rig.msg.lastText(), rig.port.StatusMessage(rig.serv.NUstr, status).text);
+    QCOMPARE(rig.dlg->lastTransfer, dialogs::TFormPROG::Transfer::Failed);
     QCOMPARE(rig.db.BlokSaved[3], 0);
     if (frames == 0)
         QVERIFY(rig.line.framesOf(0x45).isEmpty());

@@ -127,15 +127,16 @@ void TestSerialServer::serverKilledInTheMiddleOfARead()
     // A whole read of device 1 at 9600 baud takes about two seconds; the server goes early in it.
     QTimer::singleShot(400, [&server] { server.kill(); });
     form.InPortClick();
+    // One message in the program's words; the port is closed and watched for.
     QCOMPARE(msg.shown.size(), 1);
     const QString text = msg.shown.at(0).text;
-    QVERIFY2(text.startsWith(QStringLiteral("устройство 1 %1 ошибка порта: ").arg(server.address())), qPrintable(text));
+    QVERIFY2(text.startsWith(QStringLiteral("Связь с портом %1 потеряна.").arg(server.address())), qPrintable(text));
     QVERIFY(!form.ClosePending());
+    QVERIFY(!form.Port().IsOpen());
 
-    // The window goes on: the next read reports the server that is not there, nothing more.
+    // The window goes on: the next read says nothing more about the lost port.
     form.InPortClick();
-    QCOMPARE(msg.shown.size(), 2);
-    QVERIFY2(msg.shown.at(1).text.contains(QStringLiteral("ошибка порта")), qPrintable(msg.shown.at(1).text));
+    QCOMPARE(msg.shown.size(), 1);
     QVERIFY(!form.ClosePending());
 }
 

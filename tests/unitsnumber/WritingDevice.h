@@ -1,7 +1,7 @@
 #pragma once
 // The main-window tests' fake device, taking block writes as a real one does: a unit list
-// (0x45, 0x23 and 96 bytes) replaces its list, and a module block whose byte 1 holds another
-// index gives it the number index + 1.
+// (0x45, 0x23 and 96 bytes) replaces its list, a module block is kept (and read back), and one
+// whose byte 1 holds another index gives it the number index + 1.
 
 #include "Cp1251.h"
 #include "FakeDevice.h"
@@ -19,6 +19,8 @@ inline void takeWrites(FakeSerialLine &line, FakeDevice &device)
                 for (int i = 0; i < 16; ++i)
                     device.units << db::decode1251(p.mid(1 + 6 * i, 6));
             } else if (p.size() == 230) {
+                if (quint8(p.at(0)) >= 1 && quint8(p.at(0)) <= 8)
+                    device.kept[size_t(quint8(p.at(0)) - 1)] = p;
                 device.number = quint8(p.at(1)) + 1;
             }
             return FakeReply::silent();

@@ -35,6 +35,7 @@ private slots:
     void unitsRefusals_data();
     void unitsRefusals();
     void renumberAndItsRefusals();
+    void renumberSeesASlowDeviceAtTheNewNumber();
 };
 
 void TestCliUnitsNumber::scanListsTheDemoLine()
@@ -179,19 +180,20 @@ void TestCliUnitsNumber::renumberAndItsRefusals()
 
     CliRun r = renumber(3, 7);
     QCOMPARE(r.exitCode, 0);
-    QVERIFY2(r.err.contains(QStringLiteral("меняем № устройства!")), qPrintable(r.err));
+    // Confirmed and read back at the new number.
+    QVERIFY2(r.out.contains(QStringLiteral("Номер устройства изменен: 3 → 7")), qPrintable(r.out + r.err));
     QVERIFY(answersAt(7));
     QVERIFY(!answersAt(3));
 
     r = renumber(7, 5); // taken
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.contains(QStringLiteral("номер 5 уже занят")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("Номер 5 уже занят устройством на линии. Номер не изменен.")), qPrintable(r.err));
     QVERIFY(answersAt(7));
 
     r = renumber(9, 10); // no module
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QStringLiteral("устройство 9 - нет ни одного модуля")), qPrintable(r.err));
-    QVERIFY(!r.err.contains(QStringLiteral("меняем")));
+    QVERIFY(!r.out.contains(QStringLiteral("изменен")));
     QVERIFY(answersAt(9));
 
     r = renumber(8, 11); // foreign
@@ -200,6 +202,24 @@ void TestCliUnitsNumber::renumberAndItsRefusals()
 
     r = renumber(7, 7);
     QCOMPARE(r.exitCode, 0);
+}
+
+void TestCliUnitsNumber::renumberSeesASlowDeviceAtTheNewNumber()
+{
+    // Device 5 takes 150 ms to answer an identify: well within the line's answer time, so
+    // the number is taken and nothing is written.
+    const QByteArray json = R"({"devices": [
+        {"number": 1, "units": "default", "modules": [{"slot": 1, "type": "KORA"}]},
+        {"number": 5, "units": "default", "modules": [{"slot": 1, "type": "KORA"}],
+         "faults": {"slowMs": 150, "functions": [17]}}
+    ]})";
+    SimProcess sim;
+    QVERIFY2(sim.startJson(json, {QStringLiteral("--no-pace")}), qPrintable(sim.errorString()));
+    const CliRun r = runCli({QStringLiteral("renumber"), QStringLiteral("--port"), sim.ptyPath(), QStringLiteral("--device"),
+                             QStringLiteral("1"), QStringLiteral("--to"), QStringLiteral("5"), QStringLiteral("--no-backup")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("Номер 5 уже занят устройством на линии")), qPrintable(r.err));
+    QVERIFY(!r.out.contains(QStringLiteral("изменен")));
 }
 
 QTEST_GUILESS_MAIN(TestCliUnitsNumber)

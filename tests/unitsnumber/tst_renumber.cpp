@@ -1,13 +1,18 @@
-// Giving a device a new number from the main window: on the scripted line (which block is read
-// and written, the refusals, a failed write) and against zelt-sim (3 becomes 7 and the program
-// goes on talking to it).
+// Giving a device a new number from the main window: on the scripted line (the combo that takes
+// a number only from its list, the number probed and the question asked before anything is
+// written, which block is read and written, the refusals, a failed write, the device verified
+// at its new number) and against zelt-sim (3 becomes 7 and the program goes on talking to it).
 
 #include "Fixture.h"
+#include "PortLossWatch.h"
 #include "QSerialLine.h"
 #include "SimProcess.h"
 #include "WritingDevice.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QSignalSpy>
+#include <QWheelEvent>
 #include <QDir>
 #include <QTest>
 #include <QTimer>
@@ -17,8 +22,15 @@ using namespace zelt::test;
 
 namespace {
 
-const QString kChange = QStringLiteral("меняем № устройства!");
 const QString kQuestion = QStringLiteral("Данные переданы. Запросить подтверждение?");
+QString ask(int from, int to)
+{
+    return QStringLiteral("Изменить номер устройства %1 на %2?").arg(from).arg(to);
+}
+QString changed(int from, int to)
+{
+    return QStringLiteral("Номер устройства изменен: %1 → %2").arg(from).arg(to);
+}
 
 // Device 3 on the scripted line, selected and read, taking writes as a device does.
 struct NumberRig : Fixture {
@@ -35,8 +47,10 @@ struct NumberRig : Fixture {
         msg.clear();
     }
     ui::TForm1 &w() { return *form; }
-    void choose(int number)
+    // Chooses number in the opened list; the change is confirmed unless answers say otherwise.
+    void choose(int number, std::deque<link::MsgAnswer> script = {link::MsgAnswer::Yes})
     {
+        msg.answers = std::move(script);
         w().CBoxUstrZ->setCurrentIndex(number - 1);
         w().CBoxUstrZClick();
     }
@@ -69,6 +83,10 @@ class TestRenumber : public QObject {
     Q_OBJECT
 private slots:
     void sameNumberDoesNothing();
+    void closedComboTakesNoWheelOrKey();
+    void occupiedNumberIsRefused();
+    void answeringNoWritesNothing();
+    void deviceThatKeepsItsNumberIsNamed();
     void firstOccupiedSlotCarriesTheNewNumber();
     void refusedChangesWriteNothing_data();
     void refusedChangesWriteNothing();
@@ -87,6 +105,77 @@ void TestRenumber::sameNumberDoesNothing()
     QVERIFY(f.w().Timer1->isActive());
 }
 
+void TestRenumber::closedComboTakesNoWheelOrKey()
+{
+    NumberRig f({1, 0, 0, 0, 0, 0, 0, 0});
+    QComboBox *box = f.w().CBoxUstrZ;
+    QSignalSpy activated(box, &QComboBox::activated);
+    QWheelEvent wheel(QPointF(10, 10), box->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_9})
+        QTest::keyClick(box, key);
+    QCOMPARE(box->currentText(), QStringLiteral("3"));
+    QCOMPARE(activated.count(), 0);
+    QVERIFY(f.line.written.isEmpty());
+    QVERIFY(f.msg.shown.isEmpty());
+    // The other selector steps as ever: the filter is this combo's alone.
+    QTest::keyClick(f.w().CBoxUstr, Qt::Key_Down);
+    QCOMPARE(f.w().CBoxUstr->currentText(), QStringLiteral("4"));
+}
+
+void TestRenumber::occupiedNumberIsRefused()
+{
+    NumberRig f({1, 0, 0, 0, 0, 0, 0, 0});
+    // Device 5 is on the line too.
+    FakeDevice other;
+    other.number = 5;
+    const auto inner = f.line.responder;
+    f.line.responder = [&other, inner](const QByteArray &req) -> FakeReply {
+        if (quint8(req.at(0)) == 5)
+            return other.respond(req);
+        return inner(req);
+    };
+    f.choose(5);
+    QCOMPARE(f.msg.texts(), QStringList{QStringLiteral("Номер 5 уже занят устройством на линии. Номер не изменен.")});
+    QCOMPARE(f.line.written.size(), 1); // the probe alone
+    QCOMPARE(f.line.framesOf(0x45).size(), 0);
+    QCOMPARE(f.w().CBoxUstrZ->currentText(), QStringLiteral("3"));
+    QCOMPARE(f.device.number, 3);
+}
+
+void TestRenumber::answeringNoWritesNothing()
+{
+    NumberRig f({1, 0, 0, 0, 0, 0, 0, 0});
+    f.choose(9, {link::MsgAnswer::No});
+    QCOMPARE(f.msg.texts(), QStringList{ask(3, 9)});
+    QCOMPARE(f.line.written.size(), 1); // the probe alone
+    QCOMPARE(f.w().CBoxUstrZ->currentText(), QStringLiteral("3"));
+    QCOMPARE(f.w().Serv().NUstrZ, 2);
+}
+
+void TestRenumber::deviceThatKeepsItsNumberIsNamed()
+{
+    // The device takes the block but keeps its number: nothing answers at 9.
+    NumberRig f({1, 0, 0, 0, 0, 0, 0, 0});
+    f.line.responder = [&f](const QByteArray &req) -> FakeReply {
+        if (quint8(req.at(1)) == 0x45)
+            return FakeReply::silent();
+        return f.device.respond(req);
+    };
+    f.choose(9, {link::MsgAnswer::Yes, link::MsgAnswer::No}); // no confirmation: straight to the read-back
+    QCOMPARE(f.msg.texts().value(0), ask(3, 9));
+    QCOMPARE(f.msg.texts().value(1), kQuestion);
+    QCOMPARE(f.msg.texts().size(), 3);
+    QCOMPARE(f.msg.texts().value(2),
+             QStringLiteral("Изменение номера 3 → 9 не подтверждено: устройство отвечает под номером 3"));
+    QCOMPARE(f.msg.shown[2].icon, link::MsgIcon::Error);
+    // The program goes on with the device where it is.
+    QCOMPARE(f.w().Serv().NUstr, 2);
+    QCOMPARE(f.w().CBoxUstr->currentText(), QStringLiteral("3"));
+    QCOMPARE(f.w().CBoxUstrZ->currentText(), QStringLiteral("3"));
+}
+
 void TestRenumber::firstOccupiedSlotCarriesTheNewNumber()
 {
     NumberRig f({0, 2, 0, 0, 3, 0, 0, 0});
@@ -95,31 +184,35 @@ void TestRenumber::firstOccupiedSlotCarriesTheNewNumber()
     f.choose(7);
     QVERIFY(!f.w().Timer1->isActive());
 
-    QCOMPARE(f.msg.texts(), (QStringList{kChange, kQuestion}));
-    QCOMPARE(f.msg.shown[0].caption, QStringLiteral("Предупреждение"));
-    QCOMPARE(f.msg.shown[0].icon, link::MsgIcon::Warning);
+    QCOMPARE(f.msg.texts(), (QStringList{ask(3, 7), kQuestion, changed(3, 7)}));
+    QCOMPARE(f.msg.shown[0].buttons, link::MsgButtons::YesNo);
+    QCOMPARE(f.msg.shown[0].defaultAnswer, link::MsgAnswer::No);
+    QCOMPARE(f.msg.shown[2].icon, link::MsgIcon::Information);
 
-    // Identify and block 2 at the old number; block 2 goes back with index 6 in byte 1.
+    // 7 is probed first (nothing answers); identify and block 2 at the old number; block 2
+    // goes back with index 6 in byte 1.
     const QList<QByteArray> &frames = f.line.written;
-    QCOMPARE(frames.size(), 7);
-    QCOMPARE(frames[0], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x11})));
-    QCOMPARE(frames[1], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x44, 2})));
+    QCOMPARE(frames.size(), 9);
+    QCOMPARE(frames[0], FakeSerialLine::withCrc(FakeSerialLine::bytes({7, 0x11})));
+    QCOMPARE(frames[1], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x11})));
+    QCOMPARE(frames[2], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x44, 2})));
     // Before anything is written the backup reads the unit list and every present block.
-    QCOMPARE(frames[2], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x44, 0x23})));
-    QCOMPARE(frames[3], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x44, 2})));
-    QCOMPARE(frames[4], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x44, 5})));
+    QCOMPARE(frames[3], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x44, 0x23})));
+    QCOMPARE(frames[4], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x44, 2})));
+    QCOMPARE(frames[5], FakeSerialLine::withCrc(FakeSerialLine::bytes({3, 0x44, 5})));
     QCOMPARE(QDir(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/zelt-service/backups"))
                  .entryList({QStringLiteral("dev03-*.zelt")})
                  .size() > 0,
              true);
-    QCOMPARE(quint8(frames[5].at(0)), 3);
-    QCOMPARE(quint8(frames[5].at(1)), 0x45);
+    QCOMPARE(quint8(frames[6].at(0)), 3);
+    QCOMPARE(quint8(frames[6].at(1)), 0x45);
     QByteArray expected = block2;
     expected[1] = char(6);
-    QCOMPARE(payloadOf(frames[5]), expected);
-    // The confirmation 3 s later at the new number.
-    QCOMPARE(frames[6], FakeSerialLine::withCrc(FakeSerialLine::bytes({7, 0x0E})));
-    QVERIFY(f.line.writtenAt[6] - f.line.writtenAt[5] >= 3000);
+    QCOMPARE(payloadOf(frames[6]), expected);
+    // The confirmation 3 s later at the new number, then block 2 read back there.
+    QCOMPARE(frames[7], FakeSerialLine::withCrc(FakeSerialLine::bytes({7, 0x0E})));
+    QVERIFY(f.line.writtenAt[7] - f.line.writtenAt[6] >= 3000);
+    QCOMPARE(frames[8], FakeSerialLine::withCrc(FakeSerialLine::bytes({7, 0x44, 2})));
 
     QCOMPARE(f.w().Serv().NUstr, 6);
     QCOMPARE(f.w().Serv().NUstrZ, 6);
@@ -186,7 +279,7 @@ void TestRenumber::refusedChangesWriteNothing()
         break;
     }
     f.choose(7);
-    QCOMPARE(f.msg.texts(), QStringList{message});
+    QCOMPARE(f.msg.texts(), (QStringList{ask(3, 7), message}));
     QCOMPARE(f.line.framesOf(0x45).size(), 0);
     QCOMPARE(f.w().Serv().NUstr, 2);
     QCOMPARE(f.w().Serv().NUstrZ, 2);
@@ -207,10 +300,15 @@ void TestRenumber::failedWriteLeavesTheBlockForTheNextQuestion()
         return f.device.respond(req);
     };
     f.choose(7);
-    QCOMPARE(f.msg.texts(), (QStringList{kChange, QStringLiteral("устройство 3 ttyUSB0 ошибка порта: line broke")}));
+    // The port failed: one message, the port closed, the window keeps what it shows.
+    QCOMPARE(f.msg.texts().size(), 2);
+    QCOMPARE(f.msg.texts().value(0), ask(3, 7));
+    QVERIFY2(f.msg.texts().value(1).startsWith(QStringLiteral("Связь с портом ttyUSB0 потеряна.")), qPrintable(f.msg.texts().join(u'|')));
     QCOMPARE(f.line.framesOf(0x45).size(), 0);
     QCOMPARE(f.w().Serv().NUstr, 2);  // still talking to 3
     QCOMPARE(f.w().Serv().NUstrZ, 6); // the number asked for
+    QVERIFY(f.w().PortLoss()->IsLost());
+    QVERIFY(f.w().PortLoss()->Reopen());
     QCOMPARE(f.w().CBoxUstr->currentText(), QStringLiteral("3"));
     QCOMPARE(f.w().Db().BlokSaved[0], 0);
     QCOMPARE(f.w().Db().GetBlokNUstr(0), quint8(6));
@@ -218,8 +316,7 @@ void TestRenumber::failedWriteLeavesTheBlockForTheNextQuestion()
     // The next change first offers to send the edited block.
     takeWrites(f.line, f.device);
     f.msg.clear();
-    f.msg.answers = {link::MsgAnswer::No};
-    f.choose(5);
+    f.choose(5, {link::MsgAnswer::No, link::MsgAnswer::Yes});
     QVERIFY(!f.msg.shown.isEmpty());
     const link::Message &q = f.msg.shown[0];
     QCOMPARE(q.text, QStringLiteral("База по модулю 1 была изменена.Сохранить?"));
@@ -262,22 +359,25 @@ void TestRenumber::from3To7AgainstTheSimulator()
     line.written.clear();
 
     w.CBoxUstrZ->setCurrentIndex(6);
-    w.CBoxUstrZClick(); // answers the question with Yes: 0x0E 3 s later
-    QCOMPARE(msg.texts(), (QStringList{kChange, kQuestion}));
+    msg.answers = {link::MsgAnswer::Yes}; // the change; the confirmation question takes its default
+    w.CBoxUstrZClick();
+    QCOMPARE(msg.texts(), (QStringList{ask(3, 7), kQuestion, changed(3, 7)}));
 
     const QList<QByteArray> &frames = line.written;
-    QCOMPARE(frames.size(), 7);
-    QCOMPARE(frames[1].left(3), FakeSerialLine::bytes({3, 0x44, 2}));
+    QCOMPARE(frames.size(), 9);
+    QCOMPARE(frames[0].left(2), FakeSerialLine::bytes({7, 0x11})); // the probe
+    QCOMPARE(frames[2].left(3), FakeSerialLine::bytes({3, 0x44, 2}));
     // The backup's reads: the unit list, blocks 2 and 5.
-    QCOMPARE(frames[2].left(3), FakeSerialLine::bytes({3, 0x44, 0x23}));
-    QCOMPARE(frames[3].left(3), FakeSerialLine::bytes({3, 0x44, 2}));
-    QCOMPARE(frames[4].left(3), FakeSerialLine::bytes({3, 0x44, 5}));
-    QCOMPARE(frames[5].size(), 234);
-    QCOMPARE(quint8(frames[5].at(0)), 3);    // to the old address
-    QCOMPARE(quint8(frames[5].at(1)), 0x45);
-    QCOMPARE(quint8(frames[5].at(2)), 2);    // block 2
-    QCOMPARE(quint8(frames[5].at(3)), 6);    // the new index
-    QCOMPARE(frames[6], FakeSerialLine::withCrc(FakeSerialLine::bytes({7, 0x0E})));
+    QCOMPARE(frames[3].left(3), FakeSerialLine::bytes({3, 0x44, 0x23}));
+    QCOMPARE(frames[4].left(3), FakeSerialLine::bytes({3, 0x44, 2}));
+    QCOMPARE(frames[5].left(3), FakeSerialLine::bytes({3, 0x44, 5}));
+    QCOMPARE(frames[6].size(), 234);
+    QCOMPARE(quint8(frames[6].at(0)), 3);    // to the old address
+    QCOMPARE(quint8(frames[6].at(1)), 0x45);
+    QCOMPARE(quint8(frames[6].at(2)), 2);    // block 2
+    QCOMPARE(quint8(frames[6].at(3)), 6);    // the new index
+    QCOMPARE(frames[7], FakeSerialLine::withCrc(FakeSerialLine::bytes({7, 0x0E})));
+    QCOMPARE(frames[8], FakeSerialLine::withCrc(FakeSerialLine::bytes({7, 0x44, 2}))); // read back at 7
     QCOMPARE(w.CBoxUstr->currentText(), QStringLiteral("7"));
     QCOMPARE(w.CBoxUstrZ->currentText(), QStringLiteral("7"));
     QCOMPARE(w.Db().BlokSaved[1], 1); // the device confirmed

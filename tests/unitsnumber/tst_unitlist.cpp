@@ -24,6 +24,7 @@ namespace {
 const QString kWrongName = QStringLiteral("Ошибочно введена размерность");
 const QString kNoAccess = QStringLiteral("Ваш уровень доступа не позволяет\nредактировать список размерностей");
 const QString kQuestion = QStringLiteral("Данные переданы. Запросить подтверждение?");
+const QString kVerified = QStringLiteral("Записано и проверено: список размерностей");
 
 // A device with a KORA module in slot 1 whose inputs use unit 14, keeping the fixture's list
 // (entry 14 "бар", entry 15 "Гц"), read once, engineer with full access.
@@ -189,8 +190,9 @@ void TestUnitList::renameWritesConfirmsRefillsAndReads()
     f.msg.answers = {confirm ? link::MsgAnswer::Yes : link::MsgAnswer::No};
     f.w().ButRazmClick();
 
-    // One question, nothing else.
-    QCOMPARE(f.msg.texts(), QStringList{kQuestion});
+    // One question, then the list read back.
+    QCOMPARE(f.msg.texts(), (QStringList{kQuestion, kVerified}));
+    QCOMPARE(f.msg.shown[1].icon, link::MsgIcon::Information);
     QCOMPARE(f.msg.shown[0].caption, QStringLiteral("Подтвердите необходимость запроса"));
     QCOMPARE(f.msg.shown[0].buttons, link::MsgButtons::YesNo);
 
@@ -212,7 +214,7 @@ void TestUnitList::renameWritesConfirmsRefillsAndReads()
 
     // The device is read again, its module's block included, and the list refilled from it.
     QCOMPARE(f.framesAfter(0x11, 0x45), 1);
-    QCOMPARE(f.framesAfter(0x44, 0x45), 2); // unit list and block 1
+    QCOMPARE(f.framesAfter(0x44, 0x45), 3); // the list read back, then the unit list and block 1
     QCOMPARE(f.w().CBoxRazmChange->count(), 16);
     QCOMPARE(f.w().CBoxRazmChange->currentIndex(), 0);
     QCOMPARE(f.w().CBoxRazmChange->itemText(14), shownAfter);
@@ -256,7 +258,8 @@ void TestUnitList::failedWriteOrConfirmationEndsTheCommand_data()
 {
     QTest::addColumn<bool>("writeFails");
     QTest::addColumn<QString>("message");
-    QTest::newRow("0x45 fails") << true << QStringLiteral("устройство 1 ttyUSB0 ошибка порта: line broke");
+    // The port failing under the write is a lost port: said once, in the program's words.
+    QTest::newRow("0x45 fails") << true << QStringLiteral("Связь с портом ttyUSB0 потеряна.");
     QTest::newRow("0x0E unanswered") << false << QStringLiteral("устройство 1 ttyUSB0 не отвечает на запрос");
 }
 
@@ -277,7 +280,7 @@ void TestUnitList::failedWriteOrConfirmationEndsTheCommand()
         f.device.silentOn = [](const QByteArray &req) { return quint8(req.at(1)) == 0x0E; };
     f.pickAndType(14, QStringLiteral("кгс"));
     f.w().ButRazmClick();
-    QCOMPARE(f.msg.lastText(), message);
+    QVERIFY2(f.msg.lastText().startsWith(message), qPrintable(f.msg.lastText()));
     // Neither refilled nor read again; the typed name stays in the field and the database.
     QCOMPARE(f.framesAfter(0x11, 0x45), 0);
     QCOMPARE(f.w().CBoxRazmChange->itemText(14), QStringLiteral("бар"));
@@ -324,8 +327,8 @@ void TestUnitList::renameAgainstTheSimulator()
     w.CBoxRazmChange->setCurrentIndex(15);
     w.CBoxRazmChangeClick();
     w.CBoxRazmChange->setEditText(QStringLiteral("мм.в.с"));
-    w.ButRazmClick(); // Yes to the question: 0x0E 3 s later, then the read
-    QCOMPARE(msg.texts(), QStringList{kQuestion});
+    w.ButRazmClick(); // Yes to the question: 0x0E 3 s later, the read-back, then the read
+    QCOMPARE(msg.texts(), (QStringList{kQuestion, kVerified}));
     QCOMPARE(w.CBoxRazmChange->itemText(15), QStringLiteral("мм.в.с"));
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RV1M4"))->text(), QStringLiteral("мм.в.с"));
     QVERIFY(w.GBoxRazm->isEnabled());

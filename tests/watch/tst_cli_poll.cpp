@@ -43,6 +43,8 @@ private slots:
     void pollToStandardOutput();
     void interruptStopsCleanly();
     void traceShowsEveryFrame();
+    void lostPortIsWaitedFor_data();
+    void lostPortIsWaitedFor();
 
 private:
     QStringList port() const { return {QStringLiteral("--port"), sim_.ptyPath(), QStringLiteral("--baud"), QStringLiteral("115200")}; }
@@ -117,6 +119,50 @@ void TstCliPoll::interruptStopsCleanly()
     const QString text = fileText(csv);
     QVERIFY(text.endsWith(QStringLiteral("\r\n")));
     QCOMPARE((text.count(QStringLiteral("\r\n")) - 1) % kInputsOfDevice1, 0);
+}
+
+void TstCliPoll::lostPortIsWaitedFor_data()
+{
+    QTest::addColumn<bool>("exitOnLoss");
+    QTest::newRow("waits for the port") << false;
+    QTest::newRow("--exit-on-loss") << true;
+}
+
+void TstCliPoll::lostPortIsWaitedFor()
+{
+    // The simulator behind a symlink goes away under polling and comes back at the same path.
+    QFETCH(bool, exitOnLoss);
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("line"));
+    const QString csv = dir.filePath(QStringLiteral("poll.csv"));
+    SimProcess sim;
+    QVERIFY2(sim.start(SimProcess::demoLine(), {QStringLiteral("--symlink"), link}), qPrintable(sim.errorString()));
+    QProcess p;
+    QStringList args = QStringList{"poll", "--port", link, "--baud", "115200", "--device", "1", "--interval", "0.3", "--csv", csv};
+    if (exitOnLoss)
+        args << QStringLiteral("--exit-on-loss");
+    p.start(qEnvironmentVariable("ZELT_CLI"), args);
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(fileText(csv).count(QStringLiteral("\r\n")) > kInputsOfDevice1, 60000);
+    sim.stop();
+    QString err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromUtf8(p.readAllStandardError())).contains(QStringLiteral("потерян")), 30000);
+    // One line says it.
+    QCOMPARE(err.count(u'\n'), 1);
+    if (exitOnLoss) {
+        QTRY_COMPARE_WITH_TIMEOUT(p.state(), QProcess::NotRunning, 30000);
+        QCOMPARE(p.exitCode(), 1);
+        return;
+    }
+    QVERIFY(err.contains(QStringLiteral("каждые 2 с")));
+    const int rows = int(fileText(csv).count(QStringLiteral("\r\n")));
+    QVERIFY2(sim.start(SimProcess::demoLine(), {QStringLiteral("--symlink"), link}), qPrintable(sim.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromUtf8(p.readAllStandardError())).contains(QStringLiteral("снова открыт")), 30000);
+    // Polling goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(fileText(csv).count(QStringLiteral("\r\n")) > rows + kInputsOfDevice1, 60000);
+    ::kill(pid_t(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
 }
 
 void TstCliPoll::traceShowsEveryFrame()

@@ -126,9 +126,9 @@ void TstFrameRecord::outcomes_data()
     QTest::newRow("exception 6") << 0x11 << QByteArray() << true << QStringList{"→0", "←6"}
                                  << "исключение 06: идет запись базы данных";
     QTest::newRow("silent") << 0x11 << QByteArray() << true << QStringList{"→0", "←130", "→0", "←130"} << "нет ответа";
-    // The rest of the foreign frame stays on the line and is read as the next header.
-    QTest::newRow("foreign header") << 0x11 << QByteArray() << true << QStringList{"→0", "←128", "→0", "←128"}
-                                    << "чужой заголовок";
+    // The rest of the foreign frame is taken off the line (a row of its own) before the repeat.
+    QTest::newRow("foreign header") << 0x11 << QByteArray() << true
+                                    << QStringList{"→0", "←128", "←258", "→0", "←130"} << "нет ответа";
     QTest::newRow("partial header") << 0x11 << QByteArray() << true << QStringList{"→0", "←129", "→0", "←130"}
                                     << "нет ответа";
     // Whole and sound, but not the 230 bytes of a module block.

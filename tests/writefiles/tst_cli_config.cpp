@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 using zelt::test::CliRun;
+using zelt::test::SimProcess;
 
 class TstCliConfig : public QObject, zelt::test::CliDemoLine {
     Q_OBJECT
@@ -21,6 +22,7 @@ private slots:
     void writeConfigRefusesWhatDoesNotFit_data();
     void writeConfigRefusesWhatDoesNotFit();
     void writeConfigRefusesSpecialFiles();
+    void writeConfigReadsTheBlocksBack();
 };
 
 void TstCliConfig::initTestCase()
@@ -84,6 +86,7 @@ void TstCliConfig::writeConfigRestoresAnotherDevice()
     for (int k = 1; k <= 8; ++k)
         QVERIFY2(r.out.contains(QStringLiteral("[%1/8]").arg(k)), qPrintable(r.out));
     QCOMPARE(r.out.count(QStringLiteral("подтвержден")), 5);
+    QVERIFY2(r.out.contains(QStringLiteral("Записано и проверено: модули ")), qPrintable(r.out));
 
     r = cli(QStringList{QStringLiteral("save-config"), QStringLiteral("--force")} + port()
             + QStringList{QStringLiteral("--device"), QStringLiteral("2"), two});
@@ -146,6 +149,42 @@ void TstCliConfig::writeConfigRefusesSpecialFiles()
         QVERIFY2(r.err.contains(QStringLiteral("Файл не удается открыть")), qPrintable(r.err));
         QVERIFY(!r.out.contains(QStringLiteral("блок передан")));
     }
+}
+
+void TstCliConfig::writeConfigReadsTheBlocksBack()
+{
+    // Device 2 ignores every block written to it (it never answers 0x45 and keeps its own);
+    // device 3 is its twin that takes them.
+    const QByteArray json = R"({"devices": [
+        {"number": 1, "units": "default", "modules": [{"slot": 1, "type": "KORA", "inputs": [{"sp1": "20.0"}]}]},
+        {"number": 2, "units": "default", "modules": [{"slot": 1, "type": "KORA", "inputs": [{"sp1": "30.0"}]}],
+         "faults": {"silent": true, "functions": [69]}},
+        {"number": 3, "units": "default", "modules": [{"slot": 1, "type": "KORA", "inputs": [{"sp1": "30.0"}]}]}
+    ]})";
+    SimProcess sim;
+    QVERIFY2(sim.startJson(json, {QStringLiteral("--no-pace")}), qPrintable(sim.errorString()));
+    const QStringList line{QStringLiteral("--port"), sim.ptyPath()};
+    const QString file = dir_.filePath(QStringLiteral("one-module.zelt"));
+    CliRun r = cli(QStringList{QStringLiteral("save-config"), QStringLiteral("--force")} + line
+                   + QStringList{QStringLiteral("--device"), QStringLiteral("1"), file});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const auto write = [&](int device, const QStringList &more = {}) {
+        return cli(QStringList{QStringLiteral("write-config"), file, QStringLiteral("--no-backup")} + line
+                   + QStringList{QStringLiteral("--device"), QString::number(device)} + more);
+    };
+
+    r = write(2);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("модуль 1, вход 1, уставка 1: записано 20,0, в устройстве 30,0")), qPrintable(r.err));
+    QVERIFY(!r.out.contains(QStringLiteral("Записано и проверено")));
+    // Knowingly unverified.
+    r = write(2, {QStringLiteral("--no-verify")});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("--no-verify")), qPrintable(r.out));
+
+    r = write(3);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("Записано и проверено: модуль 1")), qPrintable(r.out));
 }
 
 QTEST_MAIN(TstCliConfig)

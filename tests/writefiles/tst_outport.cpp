@@ -92,7 +92,7 @@ void TstOutPort::moduleOnlyInSlot3()
     QVERIFY(barShownWhileWriting);
     QVERIFY(bar->isHidden());
     QCOMPARE(rig.db().BlokSaved[2], 1);
-    QVERIFY(besidesWriteQuestion(rig.msg).isEmpty());
+    QCOMPARE(besidesWriteQuestion(rig.msg), QStringList{QStringLiteral("Записано и проверено: модуль 3")});
 }
 
 void TstOutPort::typesDifferWritesNothing_data()
@@ -205,7 +205,7 @@ void TstOutPort::otherTargetNumberDoesNotRedirectTheWrite()
     QCOMPARE(rig.form->Serv().NUstrZ, 1);
     QCOMPARE(rig.form->CBoxUstr->currentText(), QStringLiteral("2"));
     QCOMPARE(rig.form->CBoxUstrZ->currentText(), QStringLiteral("2"));
-    QVERIFY(besidesWriteQuestion(rig.msg).isEmpty());
+    QCOMPARE(besidesWriteQuestion(rig.msg), QStringList{QStringLiteral("Записано и проверено: модули 1, 3")});
 }
 
 void TstOutPort::failedConfirmationStopsTheWrite()
@@ -223,7 +223,11 @@ void TstOutPort::failedConfirmationStopsTheWrite()
     QCOMPARE(rig.db().BlokSaved[0], 1);
     QCOMPARE(rig.db().BlokSaved[1], 0); // its block went out, but it is not confirmed
     QCOMPARE(rig.db().BlokSaved[2], 0);
-    QCOMPARE(besidesWriteQuestion(rig.msg), QStringList{rig.form->Port().StatusMessage(0, link::Status::NoAnswer).text});
+    // The failure, then what was done: module 1 written and read back, the rest not.
+    QCOMPARE(besidesWriteQuestion(rig.msg),
+             (QStringList{rig.form->Port().StatusMessage(0, link::Status::NoAnswer).text,
+                          QStringLiteral("Прервано: записан модуль 1, модули 2, 3 не записаны\n"
+                                         "Записано и проверено: модуль 1")}));
     QVERIFY(rig.form->ProgressBar1->isHidden());
 }
 

@@ -79,7 +79,8 @@ void TstRoundTrip::readProgramSaveOpenWriteReadBack()
     msg.answers = {link::MsgAnswer::Yes, link::MsgAnswer::Yes};
     form.Prog_ZELTClick(form.Prg(1));
     QCOMPARE(runner.shown, QStringList{QStringLiteral("FormPROG")});
-    QCOMPARE(boxes(msg), QStringList{QStringLiteral("программирование закончено")});
+    // The block was read back from the simulator: it holds what was sent.
+    QCOMPARE(boxes(msg), QStringList{QStringLiteral("Записано и проверено: модуль 1")});
     QVERIFY(msg.answers.empty()); // both questions were asked
     QCOMPARE(db.GetPoz(0, 0), QStringLiteral("PT-999"));
     QCOMPARE(db.GetUst1Text(0, 0), QStringLiteral("25,5"));
@@ -105,7 +106,9 @@ void TstRoundTrip::readProgramSaveOpenWriteReadBack()
     form.CBoxUstrClick();
     QCOMPARE(form.Serv().NUstr, 1);
     form.OutPortClick();
-    QVERIFY2(besidesWriteQuestion(msg).isEmpty(), qPrintable(msg.texts().join(u'|')));
+    QVERIFY2(besidesWriteQuestion(msg).size() == 1, qPrintable(msg.texts().join(u'|')));
+    QVERIFY2(besidesWriteQuestion(msg).first().startsWith(QStringLiteral("Записано и проверено: модули ")),
+             qPrintable(msg.texts().join(u'|')));
     QCOMPARE(form.Serv().NUstr, 1);
 
     // Device 2 read back holds the file's blocks; byte 1 is its own index.
