@@ -1,5 +1,8 @@
 #include "BackupsWindow.h"
 
+#include "WindowPlacement.h"
+
+#include <QLocale>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -17,6 +20,7 @@ BackupsWindow::BackupsWindow(const configtools::Backups &backups, QWidget *paren
     setObjectName(QStringLiteral("FormBackups"));
     setWindowTitle(QCoreApplication::translate("configwindows", "Резервные копии"));
     resize(760, 420);
+    dialogs::FitToScreen(this); // a laptop at scale 1.5
     auto *layout = new QVBoxLayout(this);
     auto *where = new QLabel(QCoreApplication::translate("configwindows", "Папка: ") + backups.folder(), this);
     where->setTextFormat(Qt::PlainText);
@@ -32,7 +36,7 @@ BackupsWindow::BackupsWindow(const configtools::Backups &backups, QWidget *paren
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int r = 0; r < entries_.size(); ++r) {
         const configtools::BackupEntry &e = entries_.at(r);
-        const QStringList cells{QString::number(e.device), e.time.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+        const QStringList cells{QString::number(e.device), QLocale().toString(e.time.date(), QLocale::ShortFormat) + QLatin1Char(' ') + e.time.toString(QStringLiteral("HH:mm:ss")),
                                 e.moduleTypes.join(QStringLiteral(" ")), QFileInfo(e.path).fileName()};
         for (int c = 0; c < cells.size(); ++c) {
             auto *it = new QTableWidgetItem(cells.at(c));

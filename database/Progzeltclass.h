@@ -62,6 +62,9 @@ public:
     qint32 Dostup = 0;
     std::array<std::array<quint8, ValueTextSize>, InputCount> Znach{};
     std::array<quint8, InputCount> Sost{};
+    // False once a configuration file is shown: the panels then show no values and no
+    // states until the next read of live values.
+    bool LiveValues = true;
     std::array<qint32, ModuleCount> BlokSaved{};
     std::array<float, InputCount> MinSkF{};
     std::array<float, InputCount> MaxSkF{};
@@ -201,6 +204,8 @@ public:
     // Labels of a loaded block: KV := position tag, RV := item RazmKod of razmDef when
     // RazmDefault is 1, else of razmChange (either list may be null: empty unit).
     void ShowBlokLabels(int m, const IItemListView *razmDef, const IItemListView *razmChange);
+    // A configuration file replaces the device: values, states and the held unit label go.
+    void ForgetLiveValues();
     // Another device selected: hide the panels, mark every block due, empty KV and RV.
     void ClearModulePanels();
     // Unit shown while input j of module index m is in calibration mode.

@@ -132,6 +132,7 @@ public:
     // ---- program-wide values ----------------------------------------------------------
     int ErrReports = 1;      // 1 while the polling timer is stopped: read failures are shown
     QString CurFileName;     // configuration file name last chosen
+    int FileDevIndex = 0;    // device index stored in the configuration file shown
     QString CurFileExt;      // its extension, with the dot
     // Where an earlier installation kept its password file: the folder the program was
     // started from. Looked at once, at log-in (Obr_zelt_parol.cpp).
@@ -252,6 +253,7 @@ private:
     std::unique_ptr<values::CsvValueLog> valueLog_;
     StatusLine *status_ = nullptr; // owned by the status bar
     int commandDepth_ = 0;
+    int panelAreaHeight_ = 0; // height of the panel area with its panels shown
     bool closePending_ = false;
     bool closing_ = false;
     bool shownOnce_ = false;
