@@ -526,7 +526,7 @@ Nothing written</translation>
     </message>
     <message>
         <source>список размерностей устройства</source>
-        <translation>the device's unit list</translation>
+        <translation>the device&apos;s unit list</translation>
     </message>
     <message>
         <source>Дата: %1    Источник: %2    %3</source>
@@ -1497,6 +1497,26 @@ of the end of the scale?</translation>
     <message>
         <source>сервер %1:%2 не принимает данные</source>
         <translation>the server %1:%2 does not take data</translation>
+    </message>
+    <message>
+        <source>порт не найден</source>
+        <translation>port not found</translation>
+    </message>
+    <message>
+        <source>нет прав на порт или он занят</source>
+        <translation>no rights to the port, or it is busy</translation>
+    </message>
+    <message>
+        <source>порт уже открыт</source>
+        <translation>port already open</translation>
+    </message>
+    <message>
+        <source>порт не принимает эти настройки</source>
+        <translation>the port does not take these settings</translation>
+    </message>
+    <message>
+        <source>порт не открывается</source>
+        <translation>the port does not open</translation>
     </message>
 </context>
 <context>
