@@ -120,7 +120,7 @@ public:
         if (root) {
             std::printf("window %llu\n", static_cast<unsigned long long>(d.winId()));
             std::fflush(stdout);
-            pause(1500); // the caller grabs the screen now
+            pause(3000); // the caller grabs the screen now (slow on a loaded machine)
         }
     }
 

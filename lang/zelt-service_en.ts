@@ -1000,10 +1000,6 @@ The device number is not changed</translation>
         <translation>Exchange setup</translation>
     </message>
     <message>
-        <source>Настройка параметров обмена</source>
-        <translation>Exchange settings</translation>
-    </message>
-    <message>
         <source>Задержка после переключ
 на передачу</source>
         <translation>Delay after switching
@@ -1250,6 +1246,10 @@ of the end of the scale?</translation>
     <message>
         <source>Пароли не совпадают</source>
         <translation>The passwords do not match</translation>
+    </message>
+    <message>
+        <source>Параметры обмена</source>
+        <translation>Exchange settings</translation>
     </message>
 </context>
 <context>

@@ -46,6 +46,7 @@ TrendWindow::TrendWindow(dialogs::IFileDialogs &files, link::IMessenger &messeng
                                                            "в окне модулей"));
 
     chart_ = new QChart;
+    chart_->setLocalizeNumbers(true); // "1,5" on the axis in Russian
     chart_->setTitle(QCoreApplication::translate("trends", "Значения за последний час"));
     chart_->legend()->setAlignment(Qt::AlignBottom);
     axisX_ = new QDateTimeAxis(chart_);
