@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QTableView>
@@ -110,8 +111,12 @@ public:
     }
 
     // Shows the dialog, saves it and, with --root, keeps it up for the screen grab.
+    bool busy = false; // a window is up for its picture: the main flow waits
+
     void shoot(QDialog &d)
     {
+        busy = true;
+        const auto done = qScopeGuard([this] { busy = false; });
         d.show();
         pause(500);
         if (prepare)
@@ -341,7 +346,13 @@ int main(int argc, char **argv)
     form.show();
 
     int rc = 0;
-    QTimer::singleShot(300, &form, [&] {
+    std::function<void()> start;
+    start = [&] {
+        // The log-in dialog may be up for its picture: read only once it is gone.
+        if (runner.busy) {
+            QTimer::singleShot(300, &form, start);
+            return;
+        }
         form.Port().PortSettings.PortName = port;
         if (form.Port().OpenPort() != 0) {
             std::fprintf(stderr, "shot_main: cannot open %s\n", port.toLocal8Bit().constData());
@@ -417,7 +428,8 @@ int main(int argc, char **argv)
             return;
         }
         QApplication::quit();
-    });
+    };
+    QTimer::singleShot(300, &form, start);
     QApplication::exec();
     demo.Stop();
     return rc;
