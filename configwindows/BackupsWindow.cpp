@@ -25,6 +25,15 @@ BackupsWindow::BackupsWindow(const configtools::Backups &backups, QWidget *paren
     auto *where = new QLabel(QCoreApplication::translate("configwindows", "Папка: ") + backups.folder(), this);
     where->setTextFormat(Qt::PlainText);
     layout->addWidget(where);
+    if (entries_.isEmpty()) {
+        // An empty list says why it is empty.
+        auto *none = new QLabel(QCoreApplication::translate(
+                                    "configwindows", "Резервных копий пока нет: копия делается перед каждой записью конфигурации в устройство."),
+                                this);
+        none->setObjectName(QStringLiteral("LabelNoBackups"));
+        none->setWordWrap(true);
+        layout->addWidget(none);
+    }
 
     Table = new QTableWidget(int(entries_.size()), 4, this);
     Table->setObjectName(QStringLiteral("TableBackups"));

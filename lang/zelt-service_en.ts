@@ -667,6 +667,10 @@ Nothing written</translation>
         <source>будет записано</source>
         <translation>to be written</translation>
     </message>
+    <message>
+        <source>Резервных копий пока нет: копия делается перед каждой записью конфигурации в устройство.</source>
+        <translation>No backups yet: a copy is made before every configuration write to a device.</translation>
+    </message>
 </context>
 <context>
     <name>database</name>
