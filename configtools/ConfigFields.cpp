@@ -74,6 +74,16 @@ QString moduleTypeName(int type)
     }
 }
 
+QString shownTypeName(const QString &name)
+{
+    const int code = moduleTypeCode(name);
+    if (code == 0)
+        return QCoreApplication::translate("configtools", "нет");
+    if (code < 0 && name.startsWith(QStringLiteral("тип ")))
+        return QCoreApplication::translate("configtools", "тип %1").arg(name.mid(4));
+    return name;
+}
+
 int moduleTypeCode(const QString &name)
 {
     for (int t = 0; t <= Pira; ++t)

@@ -39,6 +39,9 @@ QString fieldHeading(Field f);
 
 // "KORA", "LUMA", "FENO", "PIRA"; "нет" for an empty slot; "тип N" for an unknown code.
 QString moduleTypeName(int type);
+// A name as moduleTypeName gives it, in the program's language for showing ("нет" is "none"
+// in English); the names of the types stay as they are.
+QString shownTypeName(const QString &name);
 // The type code of a name as moduleTypeName gives it (0 for "нет"); -1 when unknown.
 int moduleTypeCode(const QString &name);
 

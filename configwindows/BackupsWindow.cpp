@@ -1,5 +1,7 @@
 #include "BackupsWindow.h"
 
+#include "ConfigFields.h"
+
 #include "WindowPlacement.h"
 
 #include <QLocale>
@@ -13,6 +15,18 @@
 #include <QVBoxLayout>
 
 namespace zelt::configwindows {
+
+namespace {
+
+QString shownTypes(const QStringList &names)
+{
+    QStringList shown;
+    for (const QString &n : names)
+        shown << configtools::shownTypeName(n);
+    return shown.join(QStringLiteral(" "));
+}
+
+} // namespace
 
 BackupsWindow::BackupsWindow(const configtools::Backups &backups, QWidget *parent)
     : QDialog(parent), entries_(backups.List())
@@ -46,7 +60,7 @@ BackupsWindow::BackupsWindow(const configtools::Backups &backups, QWidget *paren
     for (int r = 0; r < entries_.size(); ++r) {
         const configtools::BackupEntry &e = entries_.at(r);
         const QStringList cells{QString::number(e.device), QLocale().toString(e.time.date(), QLocale::ShortFormat) + QLatin1Char(' ') + e.time.toString(QStringLiteral("HH:mm:ss")),
-                                e.moduleTypes.join(QStringLiteral(" ")), QFileInfo(e.path).fileName()};
+                                shownTypes(e.moduleTypes), QFileInfo(e.path).fileName()};
         for (int c = 0; c < cells.size(); ++c) {
             auto *it = new QTableWidgetItem(cells.at(c));
             it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

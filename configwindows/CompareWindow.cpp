@@ -57,8 +57,11 @@ CompareWindow::CompareWindow(const QString &heading, const QString &titleA, cons
         Table->setItem(r, 0, item(d.module > 0 ? QString::number(d.module) : QString()));
         Table->setItem(r, 1, item(d.module > 0 && d.input > 0 ? QString::number(d.input) : QString()));
         Table->setItem(r, 2, item(d.title));
-        Table->setItem(r, 3, item(configtools::localNumber(d.a)));
-        Table->setItem(r, 4, item(configtools::localNumber(d.b)));
+        const auto shown = [&d](const QString &v) {
+            return d.key == QLatin1String("type") ? configtools::shownTypeName(v) : configtools::localNumber(v);
+        };
+        Table->setItem(r, 3, item(shown(d.a)));
+        Table->setItem(r, 4, item(shown(d.b)));
         Table->item(r, 2)->setToolTip(d.text());
     }
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -552,6 +552,14 @@ Nothing written</translation>
         <source>на запрос блока модуля %1 пришел блок модуля %2</source>
         <translation>a request for the block of module %1 got the block of module %2</translation>
     </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>тип %1</source>
+        <translation>type %1</translation>
+    </message>
 </context>
 <context>
     <name>configwindows</name>
