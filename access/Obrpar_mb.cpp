@@ -12,20 +12,40 @@
 #include <QRegularExpressionValidator>
 #include <QCoreApplication>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 namespace zelt::dialogs {
+
+namespace {
+
+QLineEdit *passwordField(const QString &name, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(5);
+    e->setEchoMode(QLineEdit::Password);
+    e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    e->setToolTip(QCoreApplication::translate("dialogs", "Введите пароль и нажмите <Enter>"));
+    QFont ef = e->font();
+    ef.setBold(true);
+    e->setFont(ef);
+    // Pasting goes around the key filter; only digits may land in the field.
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), e));
+    return e;
+}
+
+} // namespace
 
 TFPSW::TFPSW(AppContext &ctx, TParolFile &parol, QWidget *parent) : QDialog(parent), ctx_(ctx), parol_(parol)
 {
     setObjectName(QStringLiteral("FPSW"));
-    setWindowTitle(QCoreApplication::translate("dialogs", "Введите пароль и нажмите  <ENTER>"));
+    // A short caption: the window manager cuts long ones; the body says what is asked.
+    setWindowTitle(QCoreApplication::translate("dialogs", "Пароль"));
     setToolTip(QCoreApplication::translate("dialogs", "Введите пароль и нажмите <Enter>"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(303, 64);
 
     Label1 = new QLabel(QCoreApplication::translate("dialogs", "Внимание! Замена пароля!"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 4, 287, 20);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setAutoFillBackground(true);
     QPalette lp = Label1->palette();
@@ -37,19 +57,40 @@ TFPSW::TFPSW(AppContext &ctx, TParolFile &parol, QWidget *parent) : QDialog(pare
     Label1->setFont(lf);
     Label1->hide();
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(80, 30, 143, 26);
-    Edit1->setMaxLength(5);
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    Edit1->setToolTip(QCoreApplication::translate("dialogs", "Введите пароль и нажмите <Enter>"));
-    QFont ef = Edit1->font();
-    ef.setBold(true);
-    Edit1->setFont(ef);
-    // Pasting goes around the key filter; only digits may land in the field.
-    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), Edit1));
+    Prompt = new QLabel(this);
+    Prompt->setObjectName(QStringLiteral("Prompt"));
+    Prompt->setTextFormat(Qt::PlainText); // "<Enter>" is no markup
+    Edit1 = passwordField(QStringLiteral("Edit1"), this);
+    Prompt->setBuddy(Edit1);
+    Label2 = new QLabel(QCoreApplication::translate("dialogs", "Повторите новый пароль:"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextFormat(Qt::PlainText);
+    Edit2 = passwordField(QStringLiteral("Edit2"), this);
+    Label2->setBuddy(Edit2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(Label1);
+    layout->addWidget(Prompt);
+    layout->addWidget(Edit1);
+    layout->addWidget(Label2);
+    layout->addWidget(Edit2);
+    Edit1->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 30);
     Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+    SetChange(false);
+}
+
+void TFPSW::SetChange(bool change)
+{
+    Label1->setVisible(change);
+    Prompt->setText(change ? QCoreApplication::translate("dialogs", "Новый пароль (число от 0 до 65535):")
+                           : QCoreApplication::translate("dialogs", "Введите пароль и нажмите <Enter>\n(пустой пароль - только просмотр):"));
+    Label2->setVisible(change);
+    Edit2->setVisible(change);
+    Edit1->clear();
+    Edit2->clear();
+    Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TFPSW::showEvent(QShowEvent *event)
@@ -61,21 +102,31 @@ void TFPSW::showEvent(QShowEvent *event)
 
 bool TFPSW::Edit1KeyDown(int key)
 {
+    return keyDown(Edit1, key);
+}
+
+bool TFPSW::keyDown(QLineEdit *field, int key)
+{
     if (db::isDigitKey(key) || db::isEditingKey(key))
         return true;
     if (key == db::vk::Return) {
+        // A new password is typed twice: Enter in the first field goes on to the second.
+        if (field == Edit1 && !Edit2->isHidden()) {
+            Edit2->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
         done(kResultCancel); // the close handler decides the result
         return false;
     }
     ctx_.msg->plain(QCoreApplication::translate("dialogs", "Пароль - цифровой"));
     ctx_.msg->beep();
-    Edit1->clear();
+    field->clear();
     return false;
 }
 
 bool TFPSW::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+    if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const bool shift = k->modifiers() & Qt::ShiftModifier;
         const bool keypad = k->modifiers() & Qt::KeypadModifier;
@@ -84,7 +135,7 @@ bool TFPSW::eventFilter(QObject *watched, QEvent *event)
             key = db::vk::Return;
         else
             key = db::virtualKeyFromQt(k->key(), shift, keypad);
-        return !Edit1KeyDown(key);
+        return !keyDown(static_cast<QLineEdit *>(watched), key);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -116,6 +167,14 @@ int TFPSW::FormClose()
         ctx_.msg->plain(QCoreApplication::translate("dialogs", "Введите число не более 65535"));
         ctx_.msg->plain(QCoreApplication::translate("dialogs", "Пароль не заменен"));
         Edit1->clear();
+        return kResultCancel;
+    }
+    // A typo must not lock the engineer out: the second entry has to match.
+    if (Edit2->text() != typed) {
+        ctx_.msg->plain(QCoreApplication::translate("dialogs", "Пароли не совпадают"));
+        ctx_.msg->plain(QCoreApplication::translate("dialogs", "Пароль не заменен"));
+        Edit1->clear();
+        Edit2->clear();
         return kResultCancel;
     }
     QString why;

@@ -22,8 +22,15 @@ public:
     // Returns true when the key is to reach the field.
     bool Edit1KeyDown(int key);
 
+    // Password change (true): the warning, and a second field in which the new password is
+    // typed again; log-in (false): one field.
+    void SetChange(bool change);
+
     QLabel *Label1 = nullptr;
+    QLabel *Prompt = nullptr; // what the dialog asks, in its body (captions get cut)
     QLineEdit *Edit1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *Edit2 = nullptr; // the new password again
 
 public slots:
     // Enter, the close box and Escape all end here; the close handler chooses the result
@@ -37,6 +44,7 @@ protected:
 
 private:
     int FormClose();
+    bool keyDown(QLineEdit *field, int key);
 
     AppContext &ctx_;
     TParolFile &parol_;

@@ -7,6 +7,7 @@
 #include "QtSeams.h"
 #include "SystemPortList.h"
 #include "ZeltVersion.h"
+#include <QCoreApplication>
 
 #include <QApplication>
 #include <QDir>
@@ -95,7 +96,7 @@ int main(int argc, char **argv)
         QString why;
         if (!demoLine.Start(&why)) {
             std::fprintf(stderr, "zelt-service: %s\n", why.toLocal8Bit().constData());
-            messenger.warning(QStringLiteral("Демо-линия не запущена: ") + why);
+            messenger.warning(QCoreApplication::translate("app", "Демо-линия не запущена: ") + why);
         }
     }
     const QString demoPort = demoLine.PortPath();

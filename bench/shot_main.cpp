@@ -16,6 +16,9 @@
 //             windows next to OUT (-monitor.png, -trends.png); with --root the windows stay
 //             up for a screen grab.
 //   --port-dialog: instead, open the COM port setup dialog and save it.
+//   --window NAME: instead, open window NAME after the read and save it (main, port,
+//             settings, password, prog, kalibr, units, scan, monitor, trends, compare,
+//             backups; a new window is one line in windowShots()).
 //   --lang: the language of the windows, as the program's own option.
 
 #include "DemoLine.h"
@@ -36,6 +39,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QTableView>
@@ -45,6 +49,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
 
 using namespace zelt;
 
@@ -83,6 +90,12 @@ void saveGrab(QWidget &w, const QString &out)
 // asked to, and closes every other dialog at once.
 class AutoRunner final : public dialogs::IDialogRunner {
 public:
+    // --window: the dialog to save (objectName), where, and what to do in the dialogs that
+    // lead to it (objectName -> action).
+    QString target;
+    QString targetOut;
+    std::map<QString, std::function<void(QDialog &)>> via;
+    std::function<void(QDialog &)> prepare; // on the target before it is saved
     QString progOut;
     QString portOut;
     bool kalibr = false;
@@ -97,8 +110,49 @@ public:
         loop.exec();
     }
 
+    // Shows the dialog, saves it and, with --root, keeps it up for the screen grab.
+    bool busy = false; // a window is up for its picture: the main flow waits
+
+    void shoot(QDialog &d)
+    {
+        busy = true;
+        const auto done = qScopeGuard([this] { busy = false; });
+        d.show();
+        pause(500);
+        if (prepare)
+            prepare(d);
+        saveGrab(d, targetOut);
+        if (root) {
+            std::printf("window %llu\n", static_cast<unsigned long long>(d.winId()));
+            std::fflush(stdout);
+            pause(3000); // the caller grabs the screen now (slow on a loaded machine)
+        }
+    }
+
     int exec(QDialog &d) override
     {
+        if (!target.isEmpty() && d.objectName() == target) {
+            shoot(d);
+            if (auto *p = qobject_cast<dialogs::TFPSW *>(&d)) {
+                p->Edit1->setText(QStringLiteral("9063"));
+                p->done(0);
+                return d.result();
+            }
+            d.done(dialogs::kResultCancel);
+            d.hide();
+            return d.result();
+        }
+        if (!target.isEmpty()) {
+            if (auto it = via.find(d.objectName()); it != via.end()) {
+                d.show();
+                pause(300);
+                it->second(d);
+                if (d.isVisible())
+                    d.done(dialogs::kResultCancel);
+                d.hide();
+                return d.result();
+            }
+        }
         if (auto *p = qobject_cast<dialogs::TFPSW *>(&d)) {
             if (login) {
                 // Up on the screen for the caller's grab, then logged in as a user would.
@@ -163,6 +217,66 @@ public:
     }
 };
 
+// The windows --window NAME can show: the name, the objectName of the dialog (empty: a
+// window of the main window, saved by `grab`), how to open it from a main window that has
+// read its device, and the dialogs on the way (objectName -> what to press there).
+struct WindowShot {
+    const char *name;
+    const char *objectName;
+    std::function<void(ui::TForm1 &)> open;
+    std::map<QString, std::function<void(QDialog &)>> via{};
+    std::function<void(QDialog &)> prepare{};
+    std::function<QWidget *(ui::TForm1 &)> grab{};
+};
+
+void pollFor(ui::TForm1 &form, int ms)
+{
+    form.BtnPuskTimerClick();
+    pause(ms);
+    form.StopTimer();
+}
+
+const std::vector<WindowShot> &windowShots()
+{
+    using ui::TForm1;
+    static const std::vector<WindowShot> shots{
+        {"main", "", [](TForm1 &) {}, {}, {}, [](TForm1 &f) -> QWidget * { return &f; }},
+        {"port", "FormPort", [](TForm1 &f) { f.PortClick(); }},
+        {"settings", "FormNastr", [](TForm1 &f) { f.PortClick(); },
+         {{QStringLiteral("FormPort"), [](QDialog &d) { static_cast<dialogs::TFormPort &>(d).Button1Click(); }}}},
+        {"password", "FPSW", [](TForm1 &) {}},
+        {"prog", "FormPROG", [](TForm1 &f) { f.Prog_ZELTClick(f.Prg(1)); }},
+        {"kalibr", "FormKalibr", [](TForm1 &f) { f.Prog_ZELTClick(f.Prg(1)); },
+         {{QStringLiteral("FormPROG"), [](QDialog &d) { static_cast<dialogs::TFormPROG &>(d).ButKalibrClick(); }}},
+         [](QDialog &d) {
+             auto &kal = static_cast<dialogs::TFormKalibr &>(d);
+             kal.speedButton(1)->setChecked(true);
+             kal.SpBut1Click(1, true);
+             pause(dialogs::TFormKalibr::TimerInterval + 500); // the next periodic read shows the mode
+         }},
+        {"units", "", [](TForm1 &) {}, {}, {}, [](TForm1 &f) { return f.findChild<QWidget *>(QStringLiteral("GBoxRazm")); }},
+        {"scan", "ScanWindow", [](TForm1 &f) { f.ScanClick(); }, {},
+         [](QDialog &d) {
+             auto &w = static_cast<scan::ScanWindow &>(d);
+             QTest::mouseClick(w.Start, Qt::LeftButton);
+             while (w.Running())
+                 pause(50);
+         }},
+        {"monitor", "", [](TForm1 &f) { f.AMonitor->trigger(); f.InPortClick(); pollFor(f, 3000); }, {}, {},
+         [](TForm1 &f) -> QWidget * { return f.Monitor(); }},
+        {"trends", "",
+         [](TForm1 &f) {
+             f.PickTrendInput(1, 1);
+             f.PickTrendInput(2, 2);
+             pollFor(f, 10000);
+         },
+         {}, {}, [](TForm1 &f) -> QWidget * { return f.Trends(); }},
+        {"compare", "FormCompare", [](TForm1 &f) { f.CompareClick(); }},
+        {"backups", "FormBackups", [](TForm1 &f) { f.BackupsClick(); }},
+    };
+    return shots;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -204,6 +318,25 @@ int main(int argc, char **argv)
         runner.progOut = out;
         runner.kalibr = app.arguments().contains(QStringLiteral("--kalibr"));
     }
+    const WindowShot *shot = nullptr;
+    if (const int i = int(app.arguments().indexOf(QStringLiteral("--window"))); i >= 0) {
+        const QString name = app.arguments().value(i + 1);
+        for (const WindowShot &w : windowShots())
+            if (name == QLatin1String(w.name))
+                shot = &w;
+        if (!shot) {
+            QStringList names;
+            for (const WindowShot &w : windowShots())
+                names << QString::fromLatin1(w.name);
+            std::fprintf(stderr, "shot_main: --window is one of %s\n", qPrintable(names.join(QStringLiteral(", "))));
+            return 1;
+        }
+        runner.target = QString::fromLatin1(shot->objectName);
+        runner.targetOut = out;
+        runner.via = shot->via;
+        runner.prepare = shot->prepare;
+        runner.root = root;
+    }
     const bool portDialog = app.arguments().contains(QStringLiteral("--port-dialog"));
     if (portDialog)
         runner.portOut = out;
@@ -213,7 +346,13 @@ int main(int argc, char **argv)
     form.show();
 
     int rc = 0;
-    QTimer::singleShot(300, &form, [&] {
+    std::function<void()> start;
+    start = [&] {
+        // The log-in dialog may be up for its picture: read only once it is gone.
+        if (runner.busy) {
+            QTimer::singleShot(300, &form, start);
+            return;
+        }
         form.Port().PortSettings.PortName = port;
         if (form.Port().OpenPort() != 0) {
             std::fprintf(stderr, "shot_main: cannot open %s\n", port.toLocal8Bit().constData());
@@ -222,6 +361,25 @@ int main(int argc, char **argv)
             return;
         }
         const int watch = int(app.arguments().indexOf(QStringLiteral("--watch")));
+        if (shot) {
+            form.SelectDevice(device - 1);
+            form.Serv().NUstr = device - 1;
+            form.InPortClick();
+            shot->open(form);
+            if (shot->grab) {
+                QWidget *w = shot->grab(form);
+                w->window()->raise();
+                saveGrab(*w, out);
+                if (root) {
+                    std::printf("window %llu\n", static_cast<unsigned long long>(w->window()->winId()));
+                    std::fflush(stdout);
+                    QTimer::singleShot(1500, &app, &QApplication::quit);
+                    return;
+                }
+            }
+            QApplication::quit();
+            return;
+        }
         if (scanning) {
             form.ScanClick();
         } else {
@@ -270,7 +428,8 @@ int main(int argc, char **argv)
             return;
         }
         QApplication::quit();
-    });
+    };
+    QTimer::singleShot(300, &form, start);
     QApplication::exec();
     demo.Stop();
     return rc;

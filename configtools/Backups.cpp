@@ -1,4 +1,5 @@
 #include "Backups.h"
+#include <QCoreApplication>
 
 #include "ConfigFields.h"
 #include "ConfigFile.h"
@@ -85,7 +86,7 @@ bool Backups::Save(const db::TProgZELTClass &config, int devIndex, QString *path
                    const QDateTime &now) const
 {
     if (!QDir().mkpath(folder_)) {
-        *why = QStringLiteral("не удается создать папку %1").arg(folder_);
+        *why = QCoreApplication::translate("configtools", "не удается создать папку %1").arg(folder_);
         return false;
     }
     const QString base = backupFileName(devIndex + 1, now);
@@ -95,7 +96,7 @@ bool Backups::Save(const db::TProgZELTClass &config, int devIndex, QString *path
     const QString target = QDir(folder_).filePath(name);
     QString error;
     if (db::ConfigFile::Save(config, devIndex, target, &error) != db::ConfigStatus::Ok) {
-        *why = QStringLiteral("не удается записать файл %1").arg(target) + (error.isEmpty() ? QString() : QStringLiteral(": ") + error);
+        *why = QCoreApplication::translate("configtools", "не удается записать файл %1").arg(target) + (error.isEmpty() ? QString() : QStringLiteral(": ") + error);
         return false;
     }
     if (path)
@@ -109,7 +110,7 @@ bool Backups::SaveFromDevice(link::TComPortClass &port, int devIndex, QString *p
     db::TProgZELTClass current;
     QString reason;
     if (!DeviceConfigRead::Read(port, devIndex, current, &reason)) {
-        *why = QStringLiteral("конфигурация устройства не считана: ") + reason;
+        *why = QCoreApplication::translate("configtools", "конфигурация устройства не считана: ") + reason;
         return false;
     }
     return Save(current, devIndex, path, why);

@@ -1,4 +1,5 @@
 #include "ConfigCompare.h"
+#include <QCoreApplication>
 
 #include "ConfigFields.h"
 #include "Progzeltclass.h"
@@ -36,15 +37,15 @@ void compareUnits(const db::TProgZELTClass &a, const db::TProgZELTClass &b, QLis
 {
     if (a.RazmDefault != b.RazmDefault) {
         const auto kind = [](const db::TProgZELTClass &z) {
-            return z.RazmDefault == 1 ? QStringLiteral("по умолчанию") : QStringLiteral("свой");
+            return z.RazmDefault == 1 ? QCoreApplication::translate("configtools", "по умолчанию") : QCoreApplication::translate("configtools", "свой");
         };
-        out.append({0, 0, QStringLiteral("unit_list"), QStringLiteral("список размерностей"), kind(a), kind(b)});
+        out.append({0, 0, QStringLiteral("unit_list"), QCoreApplication::translate("configtools", "список размерностей"), kind(a), kind(b)});
     }
     for (int i = 0; i < db::RazmCount; ++i) {
         const QString na = unitName(a, i);
         const QString nb = unitName(b, i);
         if (na != nb)
-            out.append({0, i + 1, QStringLiteral("unit_name"), QStringLiteral("размерность %1").arg(i), na, nb});
+            out.append({0, i + 1, QStringLiteral("unit_name"), QCoreApplication::translate("configtools", "размерность %1").arg(i), na, nb});
     }
 }
 
@@ -55,7 +56,7 @@ void compareModule(const db::TProgZELTClass &a, const db::TProgZELTClass &b, int
     const int ta = a.GetTipModul(m);
     const int tb = b.GetTipModul(m);
     if (ta != tb) {
-        out.append({n, 0, QStringLiteral("type"), QStringLiteral("тип"), moduleTypeName(ta), moduleTypeName(tb)});
+        out.append({n, 0, QStringLiteral("type"), QCoreApplication::translate("configtools", "тип"), moduleTypeName(ta), moduleTypeName(tb)});
         return; // the fields of different module types mean different things
     }
     if (ta == 0)
@@ -65,9 +66,9 @@ void compareModule(const db::TProgZELTClass &a, const db::TProgZELTClass &b, int
     if (la != lb || !la) {
         if (la != lb) {
             const auto state = [](bool loaded) {
-                return loaded ? QStringLiteral("загружен") : QStringLiteral("не загружен");
+                return loaded ? QCoreApplication::translate("configtools", "загружен") : QCoreApplication::translate("configtools", "не загружен");
             };
-            out.append({n, 0, QStringLiteral("block"), QStringLiteral("блок параметров"), state(la), state(lb)});
+            out.append({n, 0, QStringLiteral("block"), QCoreApplication::translate("configtools", "блок параметров"), state(la), state(lb)});
         }
         return;
     }
@@ -92,7 +93,7 @@ void compareModule(const db::TProgZELTClass &a, const db::TProgZELTClass &b, int
             const QString ba = inputBytes(a, m, j);
             const QString bb = inputBytes(b, m, j);
             if (ba != bb)
-                out.append({n, j + 1, QStringLiteral("bytes"), QStringLiteral("байты записи"), ba, bb});
+                out.append({n, j + 1, QStringLiteral("bytes"), QCoreApplication::translate("configtools", "байты записи"), ba, bb});
         }
     }
 }
@@ -103,9 +104,9 @@ QString Difference::text() const
 {
     QStringList where;
     if (module > 0)
-        where << QStringLiteral("модуль %1").arg(module);
+        where << QCoreApplication::translate("configtools", "модуль %1").arg(module);
     if (module > 0 && input > 0)
-        where << QStringLiteral("вход %1").arg(input);
+        where << QCoreApplication::translate("configtools", "вход %1").arg(input);
     where << title;
     return where.join(QStringLiteral(", ")) + QStringLiteral(": ") + shown(a) + QStringLiteral(" → ") + shown(b);
 }

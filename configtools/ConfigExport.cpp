@@ -4,6 +4,7 @@
 #include "Cp1251.h"
 #include "Progzeltclass.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -30,7 +31,8 @@ bool blockLoaded(const db::TProgZELTClass &zelt, int m)
 
 QStringList tableHeader()
 {
-    QStringList h{QStringLiteral("модуль"), QStringLiteral("тип"), QStringLiteral("вход")};
+    QStringList h{QCoreApplication::translate("configtools", "модуль"), QCoreApplication::translate("configtools", "тип"),
+                  QCoreApplication::translate("configtools", "вход")};
     for (int f = 0; f < FieldCount; ++f)
         h << fieldTitle(Field(f));
     return h;
@@ -67,6 +69,21 @@ QByteArray exportCsv(const db::TProgZELTClass &zelt)
         return text.toUtf8();
     }
     return bytes;
+}
+
+QByteArray exportCsv(const db::TProgZELTClass &zelt, const csv::CsvStyle &style, int device)
+{
+    const QStringList header = QStringList{QCoreApplication::translate("configtools", "устройство")} + tableHeader();
+    const QString number = QString::number(device);
+    QList<QStringList> rows;
+    for (QStringList row : tableRows(zelt)) {
+        for (const Field f : {Field::Min, Field::Max, Field::Setpoint1, Field::Setpoint2}) {
+            QString &text = row[3 + int(f)];
+            text = style.Number(text);
+        }
+        rows << (QStringList{number} + row);
+    }
+    return style.Document(header, rows);
 }
 
 QJsonObject exportJson(const db::TProgZELTClass &zelt, int device)

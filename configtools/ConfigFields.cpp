@@ -3,6 +3,11 @@
 #include "DisplayTexts.h"
 #include "Progzeltclass.h"
 
+#include "CsvStyle.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
 #include <array>
 
 namespace zelt::configtools {
@@ -21,30 +26,30 @@ struct FieldName {
 };
 
 constexpr std::array<FieldName, FieldCount> Names{{
-    {"tag", "технолог. позиция", "позиция"},
-    {"signal", "входной сигнал", "вх. сигнал"},
-    {"scale", "шкала", "шкала"},
-    {"sensor", "датчик", "датчик"},
-    {"range", "диапазон", "диапазон"},
-    {"unit", "размерность", "размерн."},
-    {"min", "min шкалы", "min шкалы"},
-    {"max", "max шкалы", "max шкалы"},
-    {"setpoint_type", "тип уставки", "тип уст."},
-    {"setpoint1", "уставка 1", "уставка 1"},
-    {"setpoint2", "уставка 2", "уставка 2"},
-    {"dead_zone", "зона нечувст.", "зона, %"},
+    {"tag", QT_TRANSLATE_NOOP("configtools", "технолог. позиция"), QT_TRANSLATE_NOOP("configtools", "позиция")},
+    {"signal", QT_TRANSLATE_NOOP("configtools", "входной сигнал"), QT_TRANSLATE_NOOP("configtools", "вх. сигнал")},
+    {"scale", QT_TRANSLATE_NOOP("configtools", "шкала"), QT_TRANSLATE_NOOP("configtools", "шкала")},
+    {"sensor", QT_TRANSLATE_NOOP("configtools", "датчик"), QT_TRANSLATE_NOOP("configtools", "датчик")},
+    {"range", QT_TRANSLATE_NOOP("configtools", "диапазон"), QT_TRANSLATE_NOOP("configtools", "диапазон")},
+    {"unit", QT_TRANSLATE_NOOP("configtools", "размерность"), QT_TRANSLATE_NOOP("configtools", "размерн.")},
+    {"min", QT_TRANSLATE_NOOP("configtools", "min шкалы"), QT_TRANSLATE_NOOP("configtools", "min шкалы")},
+    {"max", QT_TRANSLATE_NOOP("configtools", "max шкалы"), QT_TRANSLATE_NOOP("configtools", "max шкалы")},
+    {"setpoint_type", QT_TRANSLATE_NOOP("configtools", "тип уставки"), QT_TRANSLATE_NOOP("configtools", "тип уст.")},
+    {"setpoint1", QT_TRANSLATE_NOOP("configtools", "уставка 1"), QT_TRANSLATE_NOOP("configtools", "уставка 1")},
+    {"setpoint2", QT_TRANSLATE_NOOP("configtools", "уставка 2"), QT_TRANSLATE_NOOP("configtools", "уставка 2")},
+    {"dead_zone", QT_TRANSLATE_NOOP("configtools", "зона нечувст."), QT_TRANSLATE_NOOP("configtools", "зона, %")},
 }};
 
 QString listItem(const QStringList &list, int i)
 {
-    return i >= 0 && i < list.size() ? list.at(i) : QStringLiteral("код %1").arg(i);
+    return i >= 0 && i < list.size() ? list.at(i) : QCoreApplication::translate("configtools", "код %1").arg(i);
 }
 
 } // namespace
 
 QString fieldTitle(Field f)
 {
-    return QString::fromUtf8(Names[size_t(f)].title);
+    return QCoreApplication::translate("configtools", Names[size_t(f)].title);
 }
 
 QString fieldKey(Field f)
@@ -54,7 +59,7 @@ QString fieldKey(Field f)
 
 QString fieldHeading(Field f)
 {
-    return QString::fromUtf8(Names[size_t(f)].heading);
+    return QCoreApplication::translate("configtools", Names[size_t(f)].heading);
 }
 
 QString moduleTypeName(int type)
@@ -67,6 +72,16 @@ QString moduleTypeName(int type)
     case Pira: return QStringLiteral("PIRA");
     default: return QStringLiteral("тип %1").arg(type);
     }
+}
+
+QString shownTypeName(const QString &name)
+{
+    const int code = moduleTypeCode(name);
+    if (code == 0)
+        return QCoreApplication::translate("configtools", "нет");
+    if (code < 0 && name.startsWith(QStringLiteral("тип ")))
+        return QCoreApplication::translate("configtools", "тип %1").arg(name.mid(4));
+    return name;
 }
 
 int moduleTypeCode(const QString &name)
@@ -145,6 +160,12 @@ QStringList inputTexts(const db::TProgZELTClass &zelt, int m, int j)
     for (int f = 0; f < FieldCount; ++f)
         texts << fieldText(zelt, m, j, Field(f));
     return texts;
+}
+
+QString localNumber(const QString &text)
+{
+    // The program speaks Russian unless it was switched to English.
+    return csv::CsvStyle::ForLocale().Number(text);
 }
 
 } // namespace zelt::configtools

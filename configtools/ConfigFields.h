@@ -39,6 +39,9 @@ QString fieldHeading(Field f);
 
 // "KORA", "LUMA", "FENO", "PIRA"; "нет" for an empty slot; "тип N" for an unknown code.
 QString moduleTypeName(int type);
+// A name as moduleTypeName gives it, in the program's language for showing ("нет" is "none"
+// in English); the names of the types stay as they are.
+QString shownTypeName(const QString &name);
 // The type code of a name as moduleTypeName gives it (0 for "нет"); -1 when unknown.
 int moduleTypeCode(const QString &name);
 
@@ -53,6 +56,11 @@ QStringList inputTexts(const db::TProgZELTClass &zelt, int m, int j);
 
 // Unit name i (0..15) as the configuration uses it: the default list when RazmDefault is 1.
 QString unitName(const db::TProgZELTClass &zelt, int i);
+
+// A number text ("12,5") with the decimal mark of the program's language (QLocale's
+// default): "12.5" in English, "12,5" otherwise. Any other text as it is. For what is shown
+// and printed only.
+QString localNumber(const QString &text);
 
 // "-50..200" of a FENO range; empty when the sensor has no table or d is outside it.
 QString rangeText(int sensor, int d);

@@ -1,4 +1,6 @@
 #include "ConfigSheet.h"
+#include <QLocale>
+#include <QCoreApplication>
 
 #include "ConfigFields.h"
 #include "Progzeltclass.h"
@@ -66,12 +68,12 @@ int paintModule(QPainter &p, const db::TProgZELTClass &zelt, int m, int top)
     const int type = zelt.GetTipModul(m);
     p.setFont(sheetFont(44, true));
     p.drawText(QRect(0, top, PageW, 70), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Модуль %1 — %2").arg(m + 1).arg(moduleTypeName(type)));
+               QCoreApplication::translate("configtools", "Модуль %1 — %2").arg(m + 1).arg(moduleTypeName(type)));
     top += 80;
     if (zelt.GetBlokNMod(m) != m + 1) {
         p.setFont(sheetFont(38));
         p.drawText(QRect(0, top, PageW, RowH), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("блок параметров не загружен"));
+                   QCoreApplication::translate("configtools", "блок параметров не загружен"));
         return top + RowH;
     }
     const std::vector<int> fields = columnsFor(type);
@@ -97,7 +99,7 @@ int paintModule(QPainter &p, const db::TProgZELTClass &zelt, int m, int top)
         p.setFont(normal);
     };
     p.setFont(sheetFont(34, true));
-    cell(-1, top, HeadH, QStringLiteral("вход"), true);
+    cell(-1, top, HeadH, QCoreApplication::translate("configtools", "вход"), true);
     for (size_t c = 0; c < fields.size(); ++c)
         cell(int(c), top, HeadH, fieldTitle(Field(fields[c])), true);
     top += HeadH;
@@ -105,7 +107,7 @@ int paintModule(QPainter &p, const db::TProgZELTClass &zelt, int m, int top)
     for (int j = 0; j < db::InputsPerModule; ++j) {
         cell(-1, top, RowH, QString::number(j + 1), false);
         for (size_t c = 0; c < fields.size(); ++c)
-            cell(int(c), top, RowH, fieldText(zelt, m, j, Field(fields[c])), false);
+            cell(int(c), top, RowH, localNumber(fieldText(zelt, m, j, Field(fields[c]))), false);
         top += RowH;
     }
     return top;
@@ -115,20 +117,20 @@ void paintHeader(QPainter &p, const db::TProgZELTClass &zelt, const SheetInfo &i
 {
     p.setFont(sheetFont(60, true));
     p.drawText(QRect(0, 0, PageW, 80), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Конфигурация устройства № %1").arg(info.device));
+               QCoreApplication::translate("configtools", "Конфигурация устройства № %1").arg(info.device));
     p.setFont(sheetFont(38));
     p.drawText(QRect(0, 0, PageW, 80), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("Лист %1 из %2").arg(page).arg(pages));
+               QCoreApplication::translate("configtools", "Лист %1 из %2").arg(page).arg(pages));
     QStringList types;
     for (int m = 0; m < db::ModuleCount; ++m)
         types << QStringLiteral("%1: %2").arg(m + 1).arg(moduleTypeName(zelt.GetTipModul(m)));
-    const QString units = zelt.RazmDefault == 1 ? QStringLiteral("список размерностей по умолчанию")
-                                                : QStringLiteral("список размерностей устройства");
+    const QString units = zelt.RazmDefault == 1 ? QCoreApplication::translate("configtools", "список размерностей по умолчанию")
+                                                : QCoreApplication::translate("configtools", "список размерностей устройства");
     p.drawText(QRect(0, 90, PageW, 55), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Дата: %1    Источник: %2    %3")
-                   .arg(info.date.toString(QStringLiteral("dd.MM.yyyy HH:mm")), info.source, units));
+               QCoreApplication::translate("configtools", "Дата: %1    Источник: %2    %3")
+                   .arg(QLocale().toString(info.date.date(), QLocale::ShortFormat) + QLatin1Char(' ') + info.date.toString(QStringLiteral("HH:mm")), info.source, units));
     p.drawText(QRect(0, 145, PageW, 55), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Модули: ") + types.join(QStringLiteral(", ")));
+               QCoreApplication::translate("configtools", "Модули: ") + types.join(QStringLiteral(", ")));
     p.drawLine(0, 210, PageW, 210);
 }
 
@@ -137,8 +139,8 @@ void paintFooter(QPainter &p)
     p.setFont(sheetFont(40));
     const int y = PageH - 80;
     p.drawText(QRect(0, y, PageW, 70), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Проверил: ______________________________   Подпись: ____________________   "
-                              "Дата: ____________"));
+               QCoreApplication::translate("configtools", "Проверил: ______________________________   Подпись: ____________________   "
+                                                          "Дата: ____________"));
 }
 
 } // namespace
@@ -169,7 +171,7 @@ bool paintSheet(QPagedPaintDevice &device, const db::TProgZELTClass &zelt, const
         int top = 240;
         if (modules.empty()) {
             p.setFont(sheetFont(44));
-            p.drawText(QRect(0, top, PageW, 80), Qt::AlignLeft, QStringLiteral("Модули не установлены"));
+            p.drawText(QRect(0, top, PageW, 80), Qt::AlignLeft, QCoreApplication::translate("configtools", "Модули не установлены"));
         }
         for (int k = 0; k < ModulesPerPage; ++k) {
             const size_t at = size_t(page * ModulesPerPage + k);
@@ -193,11 +195,11 @@ bool writeSheetPdf(const QString &path, const db::TProgZELTClass &zelt, const Sh
     {
         QPdfWriter writer(&file);
         writer.setResolution(300);
-        writer.setTitle(QStringLiteral("Конфигурация устройства № %1").arg(info.device));
+        writer.setTitle(QCoreApplication::translate("configtools", "Конфигурация устройства № %1").arg(info.device));
         writer.setCreator(QStringLiteral("zelt-service"));
         if (!paintSheet(writer, zelt, info)) {
             file.cancelWriting();
-            *why = QStringLiteral("PDF не создан");
+            *why = QCoreApplication::translate("configtools", "PDF не создан");
             return false;
         }
     }

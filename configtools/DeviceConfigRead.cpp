@@ -1,4 +1,5 @@
 #include "DeviceConfigRead.h"
+#include <QCoreApplication>
 
 #include "Comportclass.h"
 #include "DisplayTexts.h"
@@ -68,7 +69,7 @@ bool DeviceConfigRead::ReadBlocks(link::TComPortClass &port, int devIndex, const
         }
         // A block of another slot would land elsewhere; this slot's stays unread.
         if (reply[3] != m + 1) {
-            *why = QStringLiteral("на запрос блока модуля %1 пришел блок модуля %2").arg(m + 1).arg(reply[3]);
+            *why = QCoreApplication::translate("configtools", "на запрос блока модуля %1 пришел блок модуля %2").arg(m + 1).arg(reply[3]);
             return false;
         }
         out.DecodeReply(FuncReadBlock, reply.data(), qsizetype(reply.size()));

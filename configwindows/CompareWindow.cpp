@@ -1,5 +1,9 @@
 #include "CompareWindow.h"
 
+#include "WindowPlacement.h"
+
+#include "ConfigFields.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -29,6 +33,7 @@ CompareWindow::CompareWindow(const QString &heading, const QString &titleA, cons
     setObjectName(QStringLiteral("FormCompare"));
     setWindowTitle(QCoreApplication::translate("configwindows", "Сравнение конфигураций"));
     resize(760, 420);
+    dialogs::FitToScreen(this); // a laptop at scale 1.5
     auto *layout = new QVBoxLayout(this);
 
     Heading = new QLabel(this);
@@ -52,8 +57,11 @@ CompareWindow::CompareWindow(const QString &heading, const QString &titleA, cons
         Table->setItem(r, 0, item(d.module > 0 ? QString::number(d.module) : QString()));
         Table->setItem(r, 1, item(d.module > 0 && d.input > 0 ? QString::number(d.input) : QString()));
         Table->setItem(r, 2, item(d.title));
-        Table->setItem(r, 3, item(d.a));
-        Table->setItem(r, 4, item(d.b));
+        const auto shown = [&d](const QString &v) {
+            return d.key == QLatin1String("type") ? configtools::shownTypeName(v) : configtools::localNumber(v);
+        };
+        Table->setItem(r, 3, item(shown(d.a)));
+        Table->setItem(r, 4, item(shown(d.b)));
         Table->item(r, 2)->setToolTip(d.text());
     }
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

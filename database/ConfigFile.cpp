@@ -9,6 +9,19 @@
 
 namespace zelt::db {
 
+QString NotConfigurationText(const QString &path, qint64 size)
+{
+    return QCoreApplication::translate("database", "Файл %1 не является файлом конфигурации ZELT-3: размер %2 байт, ожидается %3")
+        .arg(path)
+        .arg(size)
+        .arg(ConfigFileSize);
+}
+
+QString NotConfigurationText(const QString &path, const QString &reason)
+{
+    return QCoreApplication::translate("database", "Файл %1 не является файлом конфигурации ZELT-3: %2").arg(path, reason);
+}
+
 QByteArray ConfigFile::Encode(const TProgZELTClass &db, int nUstr)
 {
     QByteArray out(ConfigFileSize, '\0');
@@ -43,6 +56,7 @@ void ConfigFile::DecodeEveryBlock(TProgZELTClass &db, const QByteArray &bytes, C
 
     ConfigLoadReport found;
     found.fileSize = bytes.size();
+    found.deviceIndex = p[0];
     db.RazmDefault = p[1];
     for (int m = 0; m < ModuleCount; ++m)
         db.SetTipModul(p[2 + m], m);
@@ -50,10 +64,12 @@ void ConfigFile::DecodeEveryBlock(TProgZELTClass &db, const QByteArray &bytes, C
     // the load (a device with modules in slots 1 and 3 keeps its block 3). The file is the
     // whole configuration: a slot it leaves empty becomes empty, so nothing of an earlier
     // device is saved again or written to a device as if the file held it.
+    // A slot without a module (type 0) is empty whatever bytes its block holds: a device
+    // whose module was taken out keeps the old block in its memory.
     for (int m = 0; m < ModuleCount; ++m) {
         const quint8 *block = p + ConfigBlocksOffset + BlokSize * m;
         db.BlokRead[m] = 0;
-        if (block[0] == 0) {
+        if (block[0] == 0 || p[2 + m] == 0) {
             db.SetBlok(m, nullptr, 0);
             for (int j = 0; j < InputsPerModule; ++j) {
                 const int k = m * InputsPerModule + j;

@@ -20,12 +20,19 @@ inline constexpr qsizetype ConfigRazmOffset = 1850;
 // What a load found, for the caller's messages.
 struct ConfigLoadReport {
     qint64 fileSize = 0;                  // actual size of the file or byte string
+    int deviceIndex = 0;                  // byte 0: the device index it was saved from
     std::array<bool, 8> blockLoaded{};    // blocks whose byte 0 was not 0
     std::array<QString, 8> blockError;    // why a stored block does not parse or is not its
                                           // slot's (DecodeEveryBlock)
     // True for the two sizes the program writes (1946 and the blank 1849).
     bool usualSize() const { return fileSize == ConfigFileSize || fileSize == BlankConfigFileSize; }
 };
+
+// "Файл X не является файлом конфигурации ZELT-3: размер N байт, ожидается 1946": the one
+// sentence for a file of another size (a text, a picture), in the program's language.
+QString NotConfigurationText(const QString &path, qint64 size);
+// The same start with the reason a file of the right size is still no configuration.
+QString NotConfigurationText(const QString &path, const QString &reason);
 
 enum class ConfigStatus {
     Ok,

@@ -55,6 +55,9 @@ public:
     qint32 Dostup = 0;
     std::array<std::array<quint8, ValueTextSize>, InputCount> Znach{};
     std::array<quint8, InputCount> Sost{};
+    // False once a configuration file is shown: the panels then show no values and no
+    // states until the next read of live values.
+    bool LiveValues = true;
     std::array<qint32, ModuleCount> BlokSaved{};
     std::array<float, InputCount> MinSkF{};
     std::array<float, InputCount> MaxSkF{};

@@ -157,6 +157,8 @@ void TProgZELTClass::ShowModules()
         if (!typeString.isEmpty())
             tip += QLatin1Char(' ') + typeString;
         setCaption(TipModRef[i], tip);
+        if (!LiveValues)
+            continue;
         for (int j = 0; j < InputsPerModule; ++j)
             applyStateRules(InputsPerModule * i + j, false, SignalUnit(i, j, false));
         for (int j = 0; j < InputsPerModule; ++j) {
@@ -193,6 +195,19 @@ void TProgZELTClass::ShowBlokLabels(int m, const IItemListView *razmDef, const I
         setCaption(KVRef[k], GetPoz(m, j));
         setCaption(RVRef[k], units ? units->itemText(GetRazmKod(m, j)) : QString());
     }
+}
+
+void TProgZELTClass::ForgetLiveValues()
+{
+    LiveValues = false;
+    for (auto &z : Znach)
+        z.fill(0);
+    Sost.fill(0);
+    SostB5.fill(0);
+    SostB6.fill(0);
+    SostB7.fill(0);
+    HoldN = 0;
+    HoldRV.clear();
 }
 
 void TProgZELTClass::ClearModulePanels()

@@ -45,6 +45,7 @@ bool TProgZELTClass::DecodeReply(int func, const quint8 *reply, qsizetype size)
                 Sost[k] = frameByte(reply, size, at + 48 + j);
             }
         }
+        LiveValues = true;
         return true;
     default:
         return false;

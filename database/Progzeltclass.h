@@ -80,6 +80,8 @@ public:
     // Labels of a loaded block: KV := position tag, RV := item RazmKod of razmDef when
     // RazmDefault is 1, else of razmChange (either list may be null: empty unit).
     void ShowBlokLabels(int m, const IItemListView *razmDef, const IItemListView *razmChange);
+    // A configuration file replaces the device: values, states and the held unit label go.
+    void ForgetLiveValues();
     // Another device selected: hide the panels, mark every block due, empty KV and RV.
     void ClearModulePanels();
     // Unit shown while input j of module index m is in calibration mode.

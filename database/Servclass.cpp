@@ -43,43 +43,24 @@ void TServClass::ShowErrorBox(IEditView *control, const QString &message)
         control->setColour(ColourWhite);
 }
 
-int TServClass::CheckKey(IEditView *control, int key, bool shift)
+int TServClass::CheckKey(IEditView *control, int key, bool /*shift*/)
 {
-    bool through = false;
-    if (isDigitKey(key)) {
-        through = !shift;
-    } else if (isEditingKey(key)) {
-        through = true;
-    } else {
-        switch (key) {
-        case vk::Decimal:
-        case vk::Subtract:
-            through = true;
-            break;
-        case vk::OemComma:
-        case vk::OemMinus:
-            through = !shift;
-            break;
-        case vk::OemSlash: // with Shift it gives the comma on the Russian layout
-            through = shift;
-            break;
-        case vk::Return:
-            if (control && !control->text().isEmpty())
-                return KeyEnter;
-            break;
-        default:
-            break;
-        }
-    }
-    if (through)
+    // No key is refused while a number is typed: cursor keys, selection, erasing and
+    // shortcuts all work, and the finished value is checked when the field is left
+    // (CheckNumber). Enter finishes the entry: on a field that holds something it moves
+    // on, on an empty one it is refused.
+    if (key != vk::Return)
         return KeyThrough;
+    if (control && !control->text().isEmpty())
+        return KeyEnter;
     ShowErrorBox(control);
     return KeyRefused;
 }
 
 int TServClass::CheckNumber(IEditView *control, int kind)
 {
-    const QString text = control ? control->text() : QString();
+    // Either decimal mark is taken: "12.5" is the number "12,5".
+    const QString text = control ? QString(control->text()).replace(QLatin1Char('.'), QLatin1Char(',')) : QString();
     const QString head = text.left(7);
     const auto refuse = [&] {
         ShowErrorBox(control);

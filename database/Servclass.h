@@ -36,12 +36,13 @@ public:
     // Colours the control red, beeps, shows the error box (default " Ошибка ввода ",
     // caption "Ошибка"), and colours the control white once the box is closed.
     void ShowErrorBox(IEditView *control, const QString &message = QString());
-    // Key filter of numeric fields; key is a virtual-key code (see KeyCodes.h).
-    // 0 = through, 1 = refused (error box shown), 13 = Enter on a non-empty field.
+    // Key filter of numeric fields; key is a virtual-key code (see KeyCodes.h). Refuses no
+    // editing or typing key: 0 = through, 13 = Enter on a non-empty field, 1 = Enter on an
+    // empty one (error box shown).
     int CheckKey(IEditView *control, int key, bool shift);
     // Checks the control's text by kind: 0 scale minimum, 1 scale maximum, 2 setpoint
     // (number within -32767..32767), 5 dead zone (whole number 0..3), other kinds only the
-    // form. 0 = accepted, 1 = refused (error box shown).
+    // form. "." counts as the decimal comma. 0 = accepted, 1 = refused (error box shown).
     int CheckNumber(IEditView *control, int kind);
 
     // The default error text.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -108,22 +109,36 @@ bool Translations::install(Language l, QString *problem)
 {
     removeAll();
     current_ = l;
-    auto t = std::make_unique<QTranslator>();
+    // Dates, numbers and sizes (Qt's file dialog: "КБ", not "KiB") in the language chosen.
+    QLocale::setDefault(l == Language::English ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                               : QLocale(QLocale::Russian, QLocale::Russia));
+    const auto load = [this](const QString &name, const QString &dir) {
+        auto t = std::make_unique<QTranslator>();
+        if (!t->load(name, dir))
+            return false;
+        QCoreApplication::installTranslator(t.get());
+        installed_.push_back(std::move(t));
+        return true;
+    };
     if (l == Language::Russian) {
-        // Standard buttons, file dialogs and Qt's messages in Russian.
+        // Standard buttons, file dialogs and Qt's messages in Russian; the serial port's
+        // error texts ("Ошибка чтения с устройства") as well.
         const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-        if (!t->load(QStringLiteral("qtbase_ru"), dir)) {
+        const bool base = load(QStringLiteral("qtbase_ru"), dir);
+        const bool serial = load(QStringLiteral("qtserialport_ru"), dir);
+        if (!base || !serial) {
             if (problem)
-                *problem = QStringLiteral("qtbase_ru not found in %1").arg(dir);
+                *problem = QStringLiteral("%1 not found in %2")
+                               .arg(base ? QStringLiteral("qtserialport_ru") : QStringLiteral("qtbase_ru"), dir);
             return false;
         }
-    } else if (!t->load(QStringLiteral(":/zelt/i18n/zelt-service_en.qm"))) {
+        return true;
+    }
+    if (!load(QStringLiteral(":/zelt/i18n/zelt-service_en.qm"), QString())) {
         if (problem)
             *problem = QStringLiteral("the English translation is missing from the program");
         return false;
     }
-    QCoreApplication::installTranslator(t.get());
-    installed_.push_back(std::move(t));
     return true;
 }
 

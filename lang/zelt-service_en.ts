@@ -25,6 +25,13 @@
     </message>
 </context>
 <context>
+    <name>app</name>
+    <message>
+        <source>Демо-линия не запущена: </source>
+        <translation>Demo line not started: </translation>
+    </message>
+</context>
+<context>
     <name>cli</name>
     <message>
         <source>устройство %1: номер не изменился</source>
@@ -425,6 +432,186 @@ Nothing written</translation>
         <source>размерность %1: записано %2, в устройстве %3</source>
         <translation>unit %1: written %2, in the device %3</translation>
     </message>
+    <message>
+        <source>не удается создать папку %1</source>
+        <translation>cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>не удается записать файл %1</source>
+        <translation>cannot write the file %1</translation>
+    </message>
+    <message>
+        <source>по умолчанию</source>
+        <translation>default</translation>
+    </message>
+    <message>
+        <source>свой</source>
+        <translation>own</translation>
+    </message>
+    <message>
+        <source>размерность %1</source>
+        <translation>unit %1</translation>
+    </message>
+    <message>
+        <source>тип</source>
+        <translation>type</translation>
+    </message>
+    <message>
+        <source>загружен</source>
+        <translation>loaded</translation>
+    </message>
+    <message>
+        <source>не загружен</source>
+        <translation>not loaded</translation>
+    </message>
+    <message>
+        <source>блок параметров</source>
+        <translation>parameter block</translation>
+    </message>
+    <message>
+        <source>байты записи</source>
+        <translation>record bytes</translation>
+    </message>
+    <message>
+        <source>модуль</source>
+        <translation>module</translation>
+    </message>
+    <message>
+        <source>вход</source>
+        <translation>input</translation>
+    </message>
+    <message>
+        <source>устройство</source>
+        <translation>device</translation>
+    </message>
+    <message>
+        <source>технолог. позиция</source>
+        <translation>process tag</translation>
+    </message>
+    <message>
+        <source>позиция</source>
+        <translation>tag</translation>
+    </message>
+    <message>
+        <source>входной сигнал</source>
+        <translation>input signal</translation>
+    </message>
+    <message>
+        <source>вх. сигнал</source>
+        <translation>signal</translation>
+    </message>
+    <message>
+        <source>шкала</source>
+        <translation>scale</translation>
+    </message>
+    <message>
+        <source>датчик</source>
+        <translation>sensor</translation>
+    </message>
+    <message>
+        <source>диапазон</source>
+        <translation>range</translation>
+    </message>
+    <message>
+        <source>размерность</source>
+        <translation>unit</translation>
+    </message>
+    <message>
+        <source>размерн.</source>
+        <translation>unit</translation>
+    </message>
+    <message>
+        <source>min шкалы</source>
+        <translation>scale min</translation>
+    </message>
+    <message>
+        <source>max шкалы</source>
+        <translation>scale max</translation>
+    </message>
+    <message>
+        <source>тип уставки</source>
+        <translation>setpoint type</translation>
+    </message>
+    <message>
+        <source>тип уст.</source>
+        <translation>sp. type</translation>
+    </message>
+    <message>
+        <source>уставка 1</source>
+        <translation>setpoint 1</translation>
+    </message>
+    <message>
+        <source>уставка 2</source>
+        <translation>setpoint 2</translation>
+    </message>
+    <message>
+        <source>зона нечувст.</source>
+        <translation>dead zone</translation>
+    </message>
+    <message>
+        <source>зона, %</source>
+        <translation>dead zone, %</translation>
+    </message>
+    <message>
+        <source>код %1</source>
+        <translation>code %1</translation>
+    </message>
+    <message>
+        <source>Модуль %1 — %2</source>
+        <translation>Module %1 — %2</translation>
+    </message>
+    <message>
+        <source>блок параметров не загружен</source>
+        <translation>parameter block not loaded</translation>
+    </message>
+    <message>
+        <source>Конфигурация устройства № %1</source>
+        <translation>Configuration of device no. %1</translation>
+    </message>
+    <message>
+        <source>Лист %1 из %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>список размерностей по умолчанию</source>
+        <translation>default unit list</translation>
+    </message>
+    <message>
+        <source>список размерностей устройства</source>
+        <translation>the device&apos;s unit list</translation>
+    </message>
+    <message>
+        <source>Дата: %1    Источник: %2    %3</source>
+        <translation>Date: %1    Source: %2    %3</translation>
+    </message>
+    <message>
+        <source>Модули: </source>
+        <translation>Modules: </translation>
+    </message>
+    <message>
+        <source>Проверил: ______________________________   Подпись: ____________________   Дата: ____________</source>
+        <translation>Checked by: ______________________________   Signature: ____________________   Date: ____________</translation>
+    </message>
+    <message>
+        <source>Модули не установлены</source>
+        <translation>No modules installed</translation>
+    </message>
+    <message>
+        <source>PDF не создан</source>
+        <translation>PDF not created</translation>
+    </message>
+    <message>
+        <source>на запрос блока модуля %1 пришел блок модуля %2</source>
+        <translation>a request for the block of module %1 got the block of module %2</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>тип %1</source>
+        <translation>type %1</translation>
+    </message>
 </context>
 <context>
     <name>configwindows</name>
@@ -539,6 +726,10 @@ Nothing written</translation>
     <message>
         <source>будет записано</source>
         <translation>to be written</translation>
+    </message>
+    <message>
+        <source>Резервных копий пока нет: копия делается перед каждой записью конфигурации в устройство.</source>
+        <translation>No backups yet: a copy is made before every configuration write to a device.</translation>
     </message>
 </context>
 <context>
@@ -821,6 +1012,14 @@ The device number is not changed</translation>
         <source>%1 является символической ссылкой</source>
         <translation>%1 is a symbolic link</translation>
     </message>
+    <message>
+        <source>Файл %1 не является файлом конфигурации ZELT-3: размер %2 байт, ожидается %3</source>
+        <translation>The file %1 is not a ZELT-3 configuration file: its size is %2 bytes, %3 expected</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является файлом конфигурации ZELT-3: %2</source>
+        <translation>The file %1 is not a ZELT-3 configuration file: %2</translation>
+    </message>
 </context>
 <context>
     <name>dialogs</name>
@@ -861,10 +1060,6 @@ The device number is not changed</translation>
         <translation>Exchange setup</translation>
     </message>
     <message>
-        <source>Настройка параметров обмена</source>
-        <translation>Exchange settings</translation>
-    </message>
-    <message>
         <source>Задержка после переключ
 на передачу</source>
         <translation>Delay after switching
@@ -881,10 +1076,6 @@ to transmit</translation>
     <message>
         <source>Интервал работы таймера цикла (мс)</source>
         <translation>Polling timer interval (ms)</translation>
-    </message>
-    <message>
-        <source>Введите пароль и нажмите  &lt;ENTER&gt;</source>
-        <translation>Password, then  &lt;ENTER&gt;</translation>
     </message>
     <message>
         <source>Введите пароль и нажмите &lt;Enter&gt;</source>
@@ -1093,6 +1284,32 @@ of the end of the scale?</translation>
     <message>
         <source>Скорость и формат задает сервер (tcp://узел:порт)</source>
         <translation>The server sets speed and format (tcp://host:port)</translation>
+    </message>
+    <message>
+        <source>Пароль</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Повторите новый пароль:</source>
+        <translation>Type the new password again:</translation>
+    </message>
+    <message>
+        <source>Новый пароль (число от 0 до 65535):</source>
+        <translation>New password (a number from 0 to 65535):</translation>
+    </message>
+    <message>
+        <source>Введите пароль и нажмите &lt;Enter&gt;
+(пустой пароль - только просмотр):</source>
+        <translation>Enter the password and press &lt;Enter&gt;
+(empty password: viewing only):</translation>
+    </message>
+    <message>
+        <source>Пароли не совпадают</source>
+        <translation>The passwords do not match</translation>
+    </message>
+    <message>
+        <source>Параметры обмена</source>
+        <translation>Exchange settings</translation>
     </message>
 </context>
 <context>
@@ -1439,6 +1656,50 @@ of the end of the scale?</translation>
         <source>отброшено %1 байт</source>
         <translation>%1 bytes discarded</translation>
     </message>
+    <message>
+        <source>соединение с %1:%2: %3</source>
+        <translation>connection to %1:%2: %3</translation>
+    </message>
+    <message>
+        <source>сервер %1:%2 закрыл соединение</source>
+        <translation>the server %1:%2 closed the connection</translation>
+    </message>
+    <message>
+        <source>адрес сервера должен быть вида tcp://узел:порт</source>
+        <translation>the server address must be tcp://host:port</translation>
+    </message>
+    <message>
+        <source>порт не открыт</source>
+        <translation>the port is not open</translation>
+    </message>
+    <message>
+        <source>нет соединения с %1:%2 за %3 с</source>
+        <translation>no connection to %1:%2 within %3 s</translation>
+    </message>
+    <message>
+        <source>сервер %1:%2 не принимает данные</source>
+        <translation>the server %1:%2 does not take data</translation>
+    </message>
+    <message>
+        <source>порт не найден</source>
+        <translation>port not found</translation>
+    </message>
+    <message>
+        <source>нет прав на порт или он занят</source>
+        <translation>no rights to the port, or it is busy</translation>
+    </message>
+    <message>
+        <source>порт уже открыт</source>
+        <translation>port already open</translation>
+    </message>
+    <message>
+        <source>порт не принимает эти настройки</source>
+        <translation>the port does not take these settings</translation>
+    </message>
+    <message>
+        <source>порт не открывается</source>
+        <translation>the port does not open</translation>
+    </message>
 </context>
 <context>
     <name>mainwindow</name>
@@ -1533,16 +1794,6 @@ Create it anew?</translation>
     <message>
         <source>Открытие файла</source>
         <translation>Opening a file</translation>
-    </message>
-    <message>
-        <source>Размер файла %1 байт не соответствует файлу конфигурации.
-Данные могут быть искажены</source>
-        <translation>A file size of %1 bytes does not fit a configuration file.
-The data may be corrupted</translation>
-    </message>
-    <message>
-        <source>Файл не является файлом конфигурации</source>
-        <translation>The file is not a configuration file</translation>
     </message>
     <message>
         <source>Cохранение данных в файл</source>
@@ -2062,6 +2313,10 @@ Check the connection; when the port is back, open it with «Reopen the port» in
         <source>порт %1 потерян</source>
         <translation>port %1 lost</translation>
     </message>
+    <message>
+        <source>данные из файла</source>
+        <translation>data from a file</translation>
+    </message>
 </context>
 <context>
     <name>monitor</name>
@@ -2187,6 +2442,183 @@ Replace it?</translation>
         <source>Не удалось сохранить файл </source>
         <translation>Cannot save the file </translation>
     </message>
+    <message>
+        <source>%1 %2 устр. %3 функция %4  %5  длина %6  %7
+    %8
+</source>
+        <translation>%1 %2 dev. %3 function %4  %5  length %6  %7
+    %8
+</translation>
+    </message>
+    <message>
+        <source>время</source>
+        <translation>time</translation>
+    </message>
+    <message>
+        <source>направление</source>
+        <translation>direction</translation>
+    </message>
+    <message>
+        <source>устройство</source>
+        <translation>device</translation>
+    </message>
+    <message>
+        <source>функция</source>
+        <translation>function</translation>
+    </message>
+    <message>
+        <source>содержание</source>
+        <translation>meaning</translation>
+    </message>
+    <message>
+        <source>длина</source>
+        <translation>length</translation>
+    </message>
+    <message>
+        <source>код</source>
+        <translation>code</translation>
+    </message>
+    <message>
+        <source>результат</source>
+        <translation>result</translation>
+    </message>
+    <message>
+        <source>байты</source>
+        <translation>bytes</translation>
+    </message>
+    <message>
+        <source>запрос</source>
+        <translation>request</translation>
+    </message>
+    <message>
+        <source>ответ</source>
+        <translation>reply</translation>
+    </message>
+</context>
+<context>
+    <name>scan</name>
+    <message>
+        <source>нечет</source>
+        <translation>odd</translation>
+    </message>
+    <message>
+        <source>чет</source>
+        <translation>even</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>%1 бит/с, четность %2, стоповых бит %3</source>
+        <translation>%1 bit/s, parity %2, stop bits %3</translation>
+    </message>
+    <message>
+        <source>Поиск устройств</source>
+        <translation>Find devices</translation>
+    </message>
+    <message>
+        <source>Начать</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Определить настройки линии</source>
+        <translation>Detect line settings</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Тип прибора</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>Модули</source>
+        <translation>Modules</translation>
+    </message>
+    <message>
+        <source>Номера с</source>
+        <translation>Numbers from</translation>
+    </message>
+    <message>
+        <source>по</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок или Enter: выбрать устройство и прочитать его</source>
+        <translation>Double-click or Enter: choose the device and read it</translation>
+    </message>
+    <message>
+        <source>Скорость и формат линии за сервером задает сам сервер</source>
+        <translation>The server sets the speed and format of the line behind it</translation>
+    </message>
+    <message>
+        <source>Поиск на %1...</source>
+        <translation>Searching on %1...</translation>
+    </message>
+    <message>
+        <source>ответ не разобран (%1)</source>
+        <translation>reply not understood (%1)</translation>
+    </message>
+    <message>
+        <source>Поиск прерван</source>
+        <translation>Search interrupted</translation>
+    </message>
+    <message>
+        <source>Поиск закончен, найдено устройств: %1</source>
+        <translation>Search finished, devices found: %1</translation>
+    </message>
+    <message>
+        <source>Поиск остановлен, найдено устройств: %1</source>
+        <translation>Search stopped, devices found: %1</translation>
+    </message>
+    <message>
+        <source>Проверка: %1</source>
+        <translation>Trying: %1</translation>
+    </message>
+    <message>
+        <source>%1: порт не принимает этот формат</source>
+        <translation>%1: the port does not take this format</translation>
+    </message>
+    <message>
+        <source>только помехи</source>
+        <translation>noise only</translation>
+    </message>
+    <message>
+        <source>нет ответа</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>Ошибка порта: %1</source>
+        <translation>Port error: %1</translation>
+    </message>
+    <message>
+        <source>%1: ответило устройство %2</source>
+        <translation>%1: device %2 answered</translation>
+    </message>
+    <message>
+        <source>Найдены настройки: %1</source>
+        <translation>Settings found: %1</translation>
+    </message>
+    <message>
+        <source>Настройки линии: %1.
+Применить их?</source>
+        <translation>Line settings: %1.
+Apply them?</translation>
+    </message>
+    <message>
+        <source>Настройки не найдены</source>
+        <translation>No settings found</translation>
+    </message>
+    <message>
+        <source>Ни при одной настройке не ответило ни одно устройство</source>
+        <translation>No device answered with any of the settings</translation>
+    </message>
 </context>
 <context>
     <name>trends</name>
@@ -2303,6 +2735,53 @@ Replace it?</translation>
     <message>
         <source>%1 — %2 (%3)</source>
         <translation>%1 — %2 (%3)</translation>
+    </message>
+    <message>
+        <source>устр. %1 мод. %2 вход %3</source>
+        <translation>dev. %1 mod. %2 input %3</translation>
+    </message>
+    <message>
+        <source>Отметьте входы для графика; вход можно добавить и щелчком по его значению в окне модулей</source>
+        <translation>Tick the inputs to plot; an input can also be added by clicking its value in the module panels</translation>
+    </message>
+</context>
+<context>
+    <name>valuelog</name>
+    <message>
+        <source>время</source>
+        <translation>time</translation>
+    </message>
+    <message>
+        <source>устройство</source>
+        <translation>device</translation>
+    </message>
+    <message>
+        <source>модуль</source>
+        <translation>module</translation>
+    </message>
+    <message>
+        <source>вход</source>
+        <translation>input</translation>
+    </message>
+    <message>
+        <source>позиция</source>
+        <translation>tag</translation>
+    </message>
+    <message>
+        <source>значение</source>
+        <translation>value</translation>
+    </message>
+    <message>
+        <source>единица</source>
+        <translation>unit</translation>
+    </message>
+    <message>
+        <source>состояние</source>
+        <translation>state</translation>
+    </message>
+    <message>
+        <source>файл не открыт</source>
+        <translation>the file is not open</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "QSerialLine.h"
 #include "LineWaits.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -44,6 +45,23 @@ QString describe(QSerialPort::SerialPortError e, const QString &systemText)
     }
 }
 
+// Why a port did not open, in the program's words, with the system's own text after it
+// (that one comes in the system's language, often English).
+QString openFailureText(QSerialPort::SerialPortError e, const QString &systemText)
+{
+    QString ours;
+    switch (e) {
+    case QSerialPort::DeviceNotFoundError: ours = QCoreApplication::translate("link", "порт не найден"); break;
+    case QSerialPort::PermissionError: ours = QCoreApplication::translate("link", "нет прав на порт или он занят"); break;
+    case QSerialPort::OpenError: ours = QCoreApplication::translate("link", "порт уже открыт"); break;
+    case QSerialPort::UnsupportedOperationError:
+        ours = QCoreApplication::translate("link", "порт не принимает эти настройки");
+        break;
+    default: ours = QCoreApplication::translate("link", "порт не открывается"); break;
+    }
+    return systemText.isEmpty() ? ours : ours + QStringLiteral(" (") + systemText + u')';
+}
+
 // True when the port's device file exists but this user may not read and write it (on Debian:
 // not a member of the group "dialout"). A busy or missing port is something else.
 bool lacksRights(const QString &portName)
@@ -82,7 +100,7 @@ bool QSerialLine::open(const LineSettings &s, QString *error)
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         denied_ = port_.error() == QSerialPort::PermissionError && lacksRights(s.portName);
-        setReason(error, port_.errorString());
+        setReason(error, openFailureText(port_.error(), port_.errorString()));
         port_.clearError();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "TcpLine.h"
 #include "LineWaits.h"
+#include <QCoreApplication>
 
 #include <QEventLoop>
 #include <QUrl>
@@ -13,11 +14,11 @@ TcpLine::TcpLine()
     QObject::connect(&socket_, &QAbstractSocket::errorOccurred, &socket_, [this](QAbstractSocket::SocketError e) {
         // A wait that found nothing is no failure of the connection.
         if (e != QAbstractSocket::SocketTimeoutError && failure_.isEmpty())
-            failure_ = QStringLiteral("соединение с %1:%2: %3").arg(host_).arg(port_).arg(socket_.errorString());
+            failure_ = QCoreApplication::translate("link", "соединение с %1:%2: %3").arg(host_).arg(port_).arg(socket_.errorString());
     });
     QObject::connect(&socket_, &QAbstractSocket::disconnected, &socket_, [this] {
         if (failure_.isEmpty())
-            failure_ = QStringLiteral("сервер %1:%2 закрыл соединение").arg(host_).arg(port_);
+            failure_ = QCoreApplication::translate("link", "сервер %1:%2 закрыл соединение").arg(host_).arg(port_);
     });
 }
 
@@ -48,7 +49,7 @@ bool TcpLine::open(const LineSettings &s, QString *error)
 {
     close();
     if (!parseName(s.portName, &host_, &port_)) {
-        setReason(error, QStringLiteral("адрес сервера должен быть вида tcp://узел:порт"));
+        setReason(error, QCoreApplication::translate("link", "адрес сервера должен быть вида tcp://узел:порт"));
         return false;
     }
     open_ = true;
@@ -65,7 +66,7 @@ void TcpLine::close()
 bool TcpLine::usable(QString *error) const
 {
     if (!open_) {
-        setReason(error, QStringLiteral("порт не открыт"));
+        setReason(error, QCoreApplication::translate("link", "порт не открыт"));
         return false;
     }
     if (busy_) {
@@ -98,7 +99,7 @@ bool TcpLine::connected(QString *error)
     if (socket_.state() != QAbstractSocket::ConnectedState) {
         QString reason = failure_;
         if (reason.isEmpty())
-            reason = QStringLiteral("нет соединения с %1:%2 за %3 с").arg(host_).arg(port_).arg(kConnectTimeoutMs / 1000);
+            reason = QCoreApplication::translate("link", "нет соединения с %1:%2 за %3 с").arg(host_).arg(port_).arg(kConnectTimeoutMs / 1000);
         socket_.abort();
         failure_.clear();
         setReason(error, reason);
@@ -145,7 +146,7 @@ bool TcpLine::write(const std::uint8_t *data, int count, QString *error)
         return false;
     }
     if (socket_.bytesToWrite() > 0) {
-        setReason(error, QStringLiteral("сервер %1:%2 не принимает данные").arg(host_).arg(port_));
+        setReason(error, QCoreApplication::translate("link", "сервер %1:%2 не принимает данные").arg(host_).arg(port_));
         return false;
     }
     return true;

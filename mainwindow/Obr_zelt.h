@@ -185,6 +185,7 @@ public:
     // ---- program-wide values ----------------------------------------------------------
     int ErrReports = 1;      // 1 while the polling timer is stopped: read failures are shown
     QString CurFileName;     // configuration file name last chosen
+    int FileDevIndex = 0;    // device index stored in the configuration file shown
     QString CurFileExt;      // its extension, with the dot
     // Where an earlier installation kept its password file: the folder the program was
     // started from. Looked at once, at log-in (Obr_zelt_parol.cpp).
@@ -326,6 +327,7 @@ private:
     PortLossWatch *portLoss_ = nullptr; // owned by the status bar
     WriteProgress *writeProgress_ = nullptr; // while F10 writes
     int commandDepth_ = 0;
+    int panelAreaHeight_ = 0; // height of the panel area with its panels shown
     bool closePending_ = false;
     bool closing_ = false;
     bool shownOnce_ = false;

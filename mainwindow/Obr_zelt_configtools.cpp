@@ -39,6 +39,15 @@ private:
     QString name_;
 };
 
+// The device number the configuration belongs to: the one stored in the file shown, or the
+// selected device.
+int sourceDevice(const TForm1 &w, const db::TServClass &serv)
+{
+    if (serv.RegimFile == 1 && w.FileDevIndex >= 0 && w.FileDevIndex < 31)
+        return w.FileDevIndex + 1;
+    return serv.NUstr + 1;
+}
+
 QString sourceName(const TForm1 &w, const db::TServClass &serv)
 {
     if (serv.RegimFile == 1)
@@ -122,13 +131,13 @@ void TForm1::ExportClick()
         QString why;
         bool ok = false;
         if (ext == QLatin1String("csv")) {
-            ok = db::ConfigFile::WriteWhole(chosen, configtools::exportCsv(ProgZELT), &why) == db::ConfigStatus::Ok;
+            ok = db::ConfigFile::WriteWhole(chosen, configtools::exportCsv(ProgZELT, csv::CsvStyle::ForLocale(), sourceDevice(*this, ServClass)), &why) == db::ConfigStatus::Ok;
         } else if (ext == QLatin1String("json")) {
-            ok = db::ConfigFile::WriteWhole(chosen, configtools::exportJsonBytes(ProgZELT, ServClass.NUstr + 1), &why)
+            ok = db::ConfigFile::WriteWhole(chosen, configtools::exportJsonBytes(ProgZELT, sourceDevice(*this, ServClass)), &why)
                  == db::ConfigStatus::Ok;
         } else if (ext == QLatin1String("pdf")) {
             configtools::SheetInfo info;
-            info.device = ServClass.NUstr + 1;
+            info.device = sourceDevice(*this, ServClass);
             info.source = sourceName(*this, ServClass);
             ok = configtools::writeSheetPdf(chosen, ProgZELT, info, &why);
         } else {
@@ -149,13 +158,13 @@ void TForm1::PrintClick()
     const CommandScope scope(*this);
     StopTimer();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QCoreApplication::translate("mainwindow", "Конфигурация устройства %1").arg(ServClass.NUstr + 1));
+    printer.setDocName(QCoreApplication::translate("mainwindow", "Конфигурация устройства %1").arg(sourceDevice(*this, ServClass)));
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (Ctx.runner->exec(dialog) != QDialog::Accepted)
         return;
     configtools::SheetInfo info;
-    info.device = ServClass.NUstr + 1;
+    info.device = sourceDevice(*this, ServClass);
     info.source = sourceName(*this, ServClass);
     if (!configtools::paintSheet(printer, ProgZELT, info))
         Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Печать не выполнена"), QCoreApplication::translate("mainwindow", "Печать"));

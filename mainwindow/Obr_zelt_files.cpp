@@ -3,6 +3,7 @@
 #include "Obr_zelt.h"
 
 #include "ConfigFileName.h"
+#include "StatusLine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,26 +73,33 @@ void TForm1::OpenFileClick()
         return;
     CurFileName = chosen;
 
-    db::ConfigLoadReport report;
-    QString error;
-    const db::ConfigStatus status = db::ConfigFile::Load(ProgZELT, CurFileName, &report, &error);
-    if (status == db::ConfigStatus::CannotOpen) {
+    // Nothing is applied before the file has shown that it is a configuration.
+    QByteArray bytes;
+    qint64 size = 0;
+    if (db::ConfigFile::Read(CurFileName, &bytes, &size) != db::ConfigStatus::Ok) {
         Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Файл не удается открыть"), QCoreApplication::translate("mainwindow", "Открытие файла"));
         return;
     }
-    // Only the layout's bytes are read; a file of another size is most likely no
-    // configuration, and the engineer should know before trusting what it shows.
-    const qint64 size = status == db::ConfigStatus::Ok ? report.fileSize : QFileInfo(CurFileName).size();
-    if (size != db::ConfigFileSize && size != db::BlankConfigFileSize)
-        Ctx.msg->warning(QCoreApplication::translate("mainwindow", "Размер файла %1 байт не соответствует файлу конфигурации.\n"
-                                        "Данные могут быть искажены")
-                             .arg(size),
-                         QCoreApplication::translate("mainwindow", "Открытие файла"));
-    if (status != db::ConfigStatus::Ok) {
-        // A block whose numbers are no numbers: nothing of the file is applied.
-        Ctx.msg->error(error.isEmpty() ? QCoreApplication::translate("mainwindow", "Файл не является файлом конфигурации") : error);
+    // A file of another size (a text, a picture, a cut copy) is no configuration: one
+    // sentence says so and nothing of it is applied.
+    const QString shownName = QFileInfo(CurFileName).fileName();
+    if (size != db::ConfigFileSize && size != db::BlankConfigFileSize) {
+        Ctx.msg->warning(db::NotConfigurationText(shownName, size), QCoreApplication::translate("mainwindow", "Открытие файла"));
         return;
     }
+    db::ConfigLoadReport report;
+    QString error;
+    if (db::ConfigFile::Decode(ProgZELT, bytes, &report, &error) != db::ConfigStatus::Ok) {
+        // A block whose numbers are no numbers, or another slot's block: nothing applied.
+        Ctx.msg->warning(db::NotConfigurationText(shownName, error), QCoreApplication::translate("mainwindow", "Открытие файла"));
+        return;
+    }
+    FileDevIndex = report.deviceIndex;
+    // The panels show the file: nothing of the last device read stays on them.
+    ProgZELT.ForgetLiveValues();
+    ServClass.RegimFile = 1;
+    if (status_)
+        status_->FileOpened();
 
     SetRazmEditorEnabled(false);
     SetRazmEditorEnabled(ProgZELT.ShowRazmList(RazmDefList(), RazmChangeList()));
@@ -100,7 +108,6 @@ void TForm1::OpenFileClick()
     ProgZELT.ShowModules();
     LabelFile->setText(fileModeCaption() + CurFileName);
     LabelFile->show();
-    ServClass.RegimFile = 1;
 }
 
 void TForm1::SaveFileClick()

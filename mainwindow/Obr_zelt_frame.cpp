@@ -29,6 +29,15 @@ constexpr int kBottomMargin = 4;
 // The panel area never gets less than one row of panels.
 constexpr int kMinScrollHeight = 190;
 
+// The panel area is as tall as its shown panels: no scroll thumb over an empty area.
+void fitPanelArea(QWidget *panelMain, int fullHeight)
+{
+    bool any = false;
+    for (const QWidget *panel : panelMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        any = any || !panel->isHidden();
+    panelMain->setFixedHeight(any ? fullHeight : 0);
+}
+
 } // namespace
 
 void TForm1::buildFrame()
@@ -56,10 +65,17 @@ void TForm1::buildFrame()
     // Centred on the screen; on a small screen as large as it allows.
     if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         const QRect free = s->availableGeometry();
-        resize(size().boundedTo(free.size()).expandedTo(minimumSize()));
+        // The window manager's title bar and borders come on top: the status bar stays on
+        // the screen (a 1024 px screen at scale 1.5).
+        resize(size().boundedTo(dialogs::UsableSize(s)).expandedTo(minimumSize()));
         move(dialogs::CentredPosition(size(), free, free));
     }
     layoutClientArea();
+    // Panels come and go with the reads and the device choice; the area follows them.
+    panelAreaHeight_ = PanelMain->height();
+    for (QWidget *panel : PanelMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        panel->installEventFilter(this);
+    fitPanelArea(PanelMain, panelAreaHeight_);
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)
@@ -92,6 +108,9 @@ void TForm1::loginWhenPlaced()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) && PanelMain &&
+        watched->parent() == PanelMain)
+        fitPanelArea(PanelMain, panelAreaHeight_);
     if (loginWaitsForExpose_ && watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
         watched->removeEventFilter(this);

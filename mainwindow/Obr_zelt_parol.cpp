@@ -80,11 +80,10 @@ void TForm1::N1ParolClick()
     if (!Ctx.msg->askYesNo(QCoreApplication::translate("mainwindow", "Будете менять пароль?"), QCoreApplication::translate("mainwindow", "Подтвердите замену пароля")))
         return;
     db.ParolChange = 1;
-    FPSW->Label1->show();
-    FPSW->Edit1->clear();
+    FPSW->SetChange(true);
     Ctx.runner->exec(*FPSW);
     // The change is over either way; the next opening of the dialog is a log-in again.
-    FPSW->Label1->hide();
+    FPSW->SetChange(false);
 }
 
 } // namespace zelt::ui

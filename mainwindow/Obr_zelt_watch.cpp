@@ -139,6 +139,7 @@ void TForm1::ValueLogClick()
     if (path.isEmpty())
         return;
     auto log = std::make_unique<values::CsvValueLog>();
+    log->UseStyle(csv::CsvStyle::ForLocale());
     QString why;
     if (!log->Open(path, &why)) {
         Ctx.msg->error(QCoreApplication::translate("mainwindow", "Не удалось открыть файл ") + path + QStringLiteral(": ") + why);

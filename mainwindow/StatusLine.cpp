@@ -92,7 +92,8 @@ StatusLine::StatusLine(QStatusBar *bar, const link::TComPortClass &port, const d
     level_ = field(bar, QStringLiteral("StatusLevel"), {levelText(0), levelText(1)});
     device_ = field(bar, QStringLiteral("StatusDevice"), {deviceText(30)});
     lastRead_ = field(bar, QStringLiteral("StatusLastRead"),
-                      {QCoreApplication::translate("mainwindow", "не прочитано"), readText(QTime(20, 0, 0))});
+                      {QCoreApplication::translate("mainwindow", "не прочитано"), QCoreApplication::translate("mainwindow", "данные из файла"),
+                       readText(QTime(20, 0, 0))});
     endDelay_ = new QTimer(this);
     endDelay_->setSingleShot(true);
     endDelay_->setInterval(kEndDelayMs);
@@ -131,7 +132,9 @@ void StatusLine::Refresh()
     level_->setText(levelText(db_.Dostup));
     const int dev = serv_.NUstr;
     device_->setText(deviceText(dev));
-    if (dev == lastReadDevice_ && lastReadAt_.isValid())
+    if (serv_.RegimFile == 1)
+        lastRead_->setText(QCoreApplication::translate("mainwindow", "данные из файла"));
+    else if (dev == lastReadDevice_ && lastReadAt_.isValid())
         lastRead_->setText(readText(lastReadAt_.time()));
     else
         lastRead_->setText(QCoreApplication::translate("mainwindow", "не прочитано"));
@@ -141,6 +144,13 @@ void StatusLine::ReadDone(int devIndex, const QDateTime &at)
 {
     lastReadDevice_ = devIndex;
     lastReadAt_ = at;
+    Refresh();
+}
+
+void StatusLine::FileOpened()
+{
+    lastReadDevice_ = -1;
+    lastReadAt_ = QDateTime();
     Refresh();
 }
 

@@ -36,6 +36,8 @@ public:
     void Refresh();
     // Device index devIndex was read completely at time at.
     void ReadDone(int devIndex, const QDateTime &at);
+    // A configuration file is shown: no device read stands any more.
+    void FileOpened();
     // A transaction with devIndex starts (true) or has ended (false).
     void Exchange(int devIndex, bool running);
 

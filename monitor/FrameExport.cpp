@@ -1,9 +1,10 @@
 #include "FrameExport.h"
 
-#include "CsvValueLog.h"
+#include "CsvStyle.h"
 #include "FrameMeaning.h"
 #include "FrameTableModel.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
 namespace zelt::monitor {
@@ -32,7 +33,7 @@ bool SaveFramesText(const FrameTableModel &model, const QString &path, QString *
     QString text;
     for (int row = 0; row < model.rowCount(); ++row) {
         const link::FrameRecord &r = model.Record(row);
-        text += QStringLiteral("%1 %2 устр. %3 функция %4  %5  длина %6  %7\n    %8\n")
+        text += QCoreApplication::translate("monitor", "%1 %2 устр. %3 функция %4  %5  длина %6  %7\n    %8\n")
                     .arg(dateTime(r), model.CellText(row, FrameTableModel::Direction), QString::number(r.device),
                          model.CellText(row, FrameTableModel::Function), model.CellText(row, FrameTableModel::Meaning),
                          QString::number(r.bytes.size()), r.statusText,
@@ -43,20 +44,24 @@ bool SaveFramesText(const FrameTableModel &model, const QString &path, QString *
 
 bool SaveFramesCsv(const FrameTableModel &model, const QString &path, QString *error)
 {
-    using values::CsvValueLog;
-    QString text = QStringLiteral("время,направление,устройство,функция,содержание,длина,код,результат,байты\r\n");
+    // The spreadsheet convention of the engineer's language.
+    const csv::CsvStyle style = csv::CsvStyle::ForLocale();
+    const QStringList header{QCoreApplication::translate("monitor", "время"), QCoreApplication::translate("monitor", "направление"),
+                             QCoreApplication::translate("monitor", "устройство"), QCoreApplication::translate("monitor", "функция"),
+                             QCoreApplication::translate("monitor", "содержание"), QCoreApplication::translate("monitor", "длина"),
+                             QCoreApplication::translate("monitor", "код"), QCoreApplication::translate("monitor", "результат"),
+                             QCoreApplication::translate("monitor", "байты")};
+    QList<QStringList> rows;
     for (int row = 0; row < model.rowCount(); ++row) {
         const link::FrameRecord &r = model.Record(row);
-        text += QStringList{dateTime(r),
-                            r.direction == link::FrameDirection::Sent ? QStringLiteral("запрос") : QStringLiteral("ответ"),
+        rows << QStringList{style.DateTime(r.wallTime),
+                            r.direction == link::FrameDirection::Sent ? QCoreApplication::translate("monitor", "запрос")
+                                                                      : QCoreApplication::translate("monitor", "ответ"),
                             QString::number(r.device), model.CellText(row, FrameTableModel::Function),
-                            CsvValueLog::Field(model.CellText(row, FrameTableModel::Meaning)),
-                            QString::number(r.bytes.size()), QString::number(r.status),
-                            CsvValueLog::Field(r.statusText), link::HexBytes(r.bytes)}
-                    .join(u',')
-                + QStringLiteral("\r\n");
+                            model.CellText(row, FrameTableModel::Meaning), QString::number(r.bytes.size()),
+                            QString::number(r.status), r.statusText, link::HexBytes(r.bytes)};
     }
-    return writeFile(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8(), error);
+    return writeFile(path, style.Document(header, rows), error);
 }
 
 } // namespace zelt::monitor

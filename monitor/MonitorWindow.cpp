@@ -1,5 +1,8 @@
 #include "MonitorWindow.h"
 
+#include "WindowKeys.h"
+#include "WindowPlacement.h"
+
 #include "AppContext.h"
 #include "FrameExport.h"
 #include "FrameMeaning.h"
@@ -31,6 +34,8 @@ MonitorWindow::MonitorWindow(FrameTableModel &model, dialogs::IFileDialogs &file
     setObjectName(QStringLiteral("MonitorWindow"));
     setWindowTitle(QCoreApplication::translate("monitor", "Монитор обмена"));
     resize(820, 560);
+    dialogs::FitToScreen(this); // a laptop at scale 1.5
+    dialogs::CloseOnEscape(this);
 
     pause_ = new QPushButton(QCoreApplication::translate("monitor", "Пауза"), this);
     pause_->setObjectName(QStringLiteral("PauseButton"));
@@ -60,9 +65,12 @@ MonitorWindow::MonitorWindow(FrameTableModel &model, dialogs::IFileDialogs &file
     bar->addWidget(device_);
     bar->addWidget(failures_);
     bar->addStretch(1);
-    bar->addWidget(count_);
-    bar->addWidget(saveText_);
-    bar->addWidget(saveCsv_);
+    // The count and the saving on a row of their own: the window fits a laptop at scale 1.5.
+    auto *bar2 = new QHBoxLayout;
+    bar2->addWidget(count_);
+    bar2->addStretch(1);
+    bar2->addWidget(saveText_);
+    bar2->addWidget(saveCsv_);
 
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("FrameTable"));
@@ -100,6 +108,7 @@ MonitorWindow::MonitorWindow(FrameTableModel &model, dialogs::IFileDialogs &file
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addLayout(bar2);
     layout->addWidget(split, 1);
 
     connect(pause_, &QPushButton::toggled, this, [this](bool on) {

@@ -39,7 +39,8 @@ QLabel *hiddenLabel(QWidget *parent, const QString &name, const QString &text)
 TFormNastr::TFormNastr(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("FormNastr"));
-    setWindowTitle(QCoreApplication::translate("dialogs", "Настройка параметров обмена"));
+    // Short: a 300 px window leaves the title bar little room.
+    setWindowTitle(QCoreApplication::translate("dialogs", "Параметры обмена"));
     setFixedSize(300, 130);
 
     auto *shape3 = new QFrame(this);

@@ -1,4 +1,5 @@
 #include "Prog_zelt.h"
+#include "WindowPlacement.h"
 
 #include "Obrport.h"
 #include "Prog_kalibr.h"
@@ -72,7 +73,6 @@ TFormPROG::TFormPROG(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_(c
 {
     setObjectName(QStringLiteral("FormPROG"));
     setWindowTitle(QCoreApplication::translate("dialogs", "Программирование ZELT"));
-    setFixedSize(FormWidth, FormHeight);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(13);
     setFont(f);
@@ -83,6 +83,8 @@ TFormPROG::TFormPROG(AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_(c
     createHeader();
     createRows();
     createButtons();
+    // On a screen smaller than the form (a laptop at scale 1.5) the form scrolls.
+    ScrollableContent(this, QSize(FormWidth, FormHeight));
     setTabOrderChain();
     for (int row = 0; row < RowCount; ++row)
         connectRow(row);
@@ -390,6 +392,13 @@ bool TFormPROG::eventFilter(QObject *watched, QEvent *event)
         const int vk = db::virtualKeyFromQt(key->key(), shift, key->modifiers() & Qt::KeypadModifier);
         if (column == ColPoz)
             return Poz1KeyDown(w, vk);
+        // Editing keys and shortcuts are the field's own; only a character that no number
+        // holds is not typed (a beep, no box). The value is checked when the field is left.
+        if (qobject_cast<QLineEdit *>(w) && !(key->modifiers() & Qt::ControlModifier) && key->text().size() == 1
+            && key->text().front().isPrint() && !QStringLiteral("0123456789-,.").contains(key->text().front())) {
+            ctx_.msg->beep();
+            return true;
+        }
         return Ust1KeyDown(w, vk, shift) != db::TServClass::KeyThrough;
     }
     return QDialog::eventFilter(watched, event);

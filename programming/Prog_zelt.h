@@ -204,6 +204,10 @@ private:
     HintView hintView_;
     bool suppressExit_ = false; // focus moved by the program: no exit handler
     bool closing_ = false;      // a close check is running
+    // The field a failed close check left the focus in, with its text then: closing again
+    // without touching it does not check it a second time.
+    QWidget *errorFocus_ = nullptr;
+    QString errorFocusText_;
 };
 
 } // namespace zelt::dialogs

@@ -58,7 +58,10 @@ void TFormPROG::leaveCurrentField()
     int row = 0;
     Column column = ColSk;
     // A control hidden by the last loading is not being edited.
-    if (locate(current, row, column) && current->isVisibleTo(this) && current->isEnabled())
+    const auto *edit = qobject_cast<QLineEdit *>(current);
+    const bool untouched = current == errorFocus_ && edit && edit->text() == errorFocusText_;
+    errorFocus_ = nullptr;
+    if (!untouched && locate(current, row, column) && current->isVisibleTo(this) && current->isEnabled())
         runExitHandler(current, column);
     // The exit handler has run; moving the focus must not run it again.
     suppressExit_ = true;
@@ -80,8 +83,20 @@ bool TFormPROG::FormCloseQuery(int &modalResult)
         const bool end = ctx_.msg->askYesNo(QCoreApplication::translate("dialogs", "Ошибка программирования ") + QLatin1Char('\n') +
                                                 QCoreApplication::translate("dialogs", "Закончить?"),
                                             QCoreApplication::translate("dialogs", "Подтвердите окончание программирования"));
-        if (!end)
+        if (!end) {
+            // The engineer goes on where the marker stands.
+            if (QWidget *field = ErrorText->buddy(); field && !ErrorText->isHidden()) {
+                suppressExit_ = true;
+                field->setFocus(Qt::OtherFocusReason);
+                suppressExit_ = false;
+                errorFocus_ = field;
+                if (auto *e = qobject_cast<QLineEdit *>(field)) {
+                    e->selectAll();
+                    errorFocusText_ = e->text();
+                }
+            }
             return false;
+        }
         modalResult = kResultYes;
         return true;
     }
@@ -209,8 +224,13 @@ void TFormPROG::checkSetpointTypes(bool &error)
         else if (type == QLatin1String("LL"))
             wrong = !(u1 - u2 > 0);
         if (wrong) {
-            hint(edit(row, ColUsta), QCoreApplication::translate("dialogs", " Несоответствие типа уставки введенным значениям уставок"));
-            undoToBaseline(row, FieldUst2);
+            // The setpoint the engineer changed is the one that is wrong: when only
+            // setpoint 1 differs from what the block held, it goes back, not setpoint 2.
+            const bool first = blockText(row, FieldUst1) != baseline_[row][FieldUst1].text
+                               && blockText(row, FieldUst2) == baseline_[row][FieldUst2].text;
+            hint(edit(row, first ? ColUst : ColUsta),
+                 QCoreApplication::translate("dialogs", " Несоответствие типа уставки введенным значениям уставок"));
+            undoToBaseline(row, first ? FieldUst1 : FieldUst2);
             error = true;
         }
     }

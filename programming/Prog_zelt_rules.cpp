@@ -112,13 +112,14 @@ void TFormPROG::undoToBaseline(int row, NumberField f)
 
 void TFormPROG::hint(QWidget *control, const QString &message)
 {
-    EditView view(control, this);
+    // Placed in the marker's own frame: the form's content, which scrolls on a small screen.
+    EditView view(control, ErrorText->parentWidget());
     // The marker names the field it stands at.
     ErrorText->setBuddy(control);
     ctx_.serv->ShowErrorHint(&view, &hintView_, message);
     // A long message next to a field on the right would run off the dialog: shift it left
     // just enough to stay readable, still overlapping the field's lower edge.
-    const int overflow = ErrorText->geometry().right() - (width() - 3);
+    const int overflow = ErrorText->geometry().right() - (ErrorText->parentWidget()->width() - 3);
     if (overflow > 0)
         ErrorText->move(qMax(2, ErrorText->x() - overflow), ErrorText->y());
 }
@@ -157,6 +158,9 @@ void TFormPROG::exitNumberField(int row, Column column)
     QLineEdit *e = edit(row, column);
     if (!e)
         return;
+    // "." and "," both mark the decimals, whatever the language; the field shows ",".
+    if (e->text().contains(u'.'))
+        e->setText(QString(e->text()).replace(u'.', u','));
     EditView view(e, this);
 
     if (column == ColZonaIns) {

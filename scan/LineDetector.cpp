@@ -1,4 +1,5 @@
 #include "LineDetector.h"
+#include <QCoreApplication>
 
 namespace zelt::scan {
 
@@ -13,10 +14,10 @@ QString LineFormat::parityLetter() const
 
 QString LineFormat::text() const
 {
-    const QString p = parity == link::LineParity::Odd    ? QStringLiteral("нечет")
-                      : parity == link::LineParity::Even ? QStringLiteral("чет")
-                                                         : QStringLiteral("нет");
-    return QStringLiteral("%1 бит/с, четность %2, стоповых бит %3").arg(baud).arg(p).arg(stopBits);
+    const QString p = parity == link::LineParity::Odd    ? QCoreApplication::translate("scan", "нечет")
+                      : parity == link::LineParity::Even ? QCoreApplication::translate("scan", "чет")
+                                                         : QCoreApplication::translate("scan", "нет");
+    return QCoreApplication::translate("scan", "%1 бит/с, четность %2, стоповых бит %3").arg(baud).arg(p).arg(stopBits);
 }
 
 QList<LineFormat> detectionOrder()

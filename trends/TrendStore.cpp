@@ -1,4 +1,5 @@
 #include "TrendStore.h"
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,7 @@ const TrendStore::Input *TrendStore::Find(int key) const
 
 QString TrendStore::Name(const values::PolledValue &v)
 {
-    QString name = v.tag.isEmpty() ? QStringLiteral("устр. %1 мод. %2 вход %3").arg(v.device).arg(v.module).arg(v.input)
+    QString name = v.tag.isEmpty() ? QCoreApplication::translate("trends", "устр. %1 мод. %2 вход %3").arg(v.device).arg(v.module).arg(v.input)
                                    : v.tag;
     if (!v.unit.isEmpty())
         name += QStringLiteral(", ") + v.unit;

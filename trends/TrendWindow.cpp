@@ -1,5 +1,8 @@
 #include "TrendWindow.h"
 
+#include "WindowKeys.h"
+#include "WindowPlacement.h"
+
 #include "AppContext.h"
 #include "HistoryStore.h"
 #include "Messenger.h"
@@ -44,13 +47,16 @@ TrendWindow::TrendWindow(dialogs::IFileDialogs &files, link::IMessenger &messeng
     setObjectName(QStringLiteral("TrendWindow"));
     setWindowTitle(QCoreApplication::translate("trends", "Тренды"));
     resize(900, 520);
+    dialogs::FitToScreen(this); // a laptop at scale 1.5
+    dialogs::CloseOnEscape(this);
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("InputList"));
-    list_->setToolTip(QStringLiteral("Отметьте входы для графика; вход можно добавить и щелчком по его значению "
-                                     "в окне модулей"));
+    list_->setToolTip(QCoreApplication::translate("trends", "Отметьте входы для графика; вход можно добавить и щелчком по его значению "
+                                                           "в окне модулей"));
 
     chart_ = new QChart;
+    chart_->setLocalizeNumbers(true); // "1,5" on the axis in Russian
     chart_->setTitle(QCoreApplication::translate("trends", "Значения за последний час"));
     chart_->legend()->setAlignment(Qt::AlignBottom);
     axisX_ = new QDateTimeAxis(chart_);

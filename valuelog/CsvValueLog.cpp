@@ -1,5 +1,7 @@
 #include "CsvValueLog.h"
 
+#include <QCoreApplication>
+
 namespace zelt::values {
 
 namespace {
@@ -30,9 +32,33 @@ QString CsvValueLog::RowLine(const PolledValue &v)
         .join(u',');
 }
 
+QString CsvValueLog::HeaderLine(const csv::CsvStyle &style)
+{
+    return style.Line({QCoreApplication::translate("valuelog", "время"), QCoreApplication::translate("valuelog", "устройство"),
+                       QCoreApplication::translate("valuelog", "модуль"), QCoreApplication::translate("valuelog", "вход"),
+                       QCoreApplication::translate("valuelog", "позиция"), QCoreApplication::translate("valuelog", "значение"),
+                       QCoreApplication::translate("valuelog", "единица"), QCoreApplication::translate("valuelog", "состояние")});
+}
+
+QString CsvValueLog::RowLine(const PolledValue &v, const csv::CsvStyle &style)
+{
+    return style.Line({style.DateTime(v.time), QString::number(v.device), QString::number(v.module), QString::number(v.input),
+                       v.tag, style.Number(v.value), v.unit, v.state});
+}
+
 bool CsvValueLog::Open(const QString &path, QString *error)
 {
     Close();
+    // A file already begun keeps its own convention: its first line tells which.
+    if (style_) {
+        QFile existing(path);
+        if (existing.open(QIODevice::ReadOnly) && existing.size() > 0) {
+            QByteArray first = existing.readLine(4096);
+            if (first.startsWith(csv::CsvStyle::ByteOrderMark()))
+                first.remove(0, 3);
+            style_ = csv::CsvStyle::OfFirstLine(QString::fromUtf8(first));
+        }
+    }
     file_.setFileName(path);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
         *error = file_.errorString();
@@ -40,7 +66,7 @@ bool CsvValueLog::Open(const QString &path, QString *error)
     }
     path_ = path;
     if (file_.size() == 0)
-        return writeAll(kBom + HeaderLine().toUtf8() + "\r\n", error);
+        return writeAll(kBom + (style_ ? HeaderLine(*style_) : HeaderLine()).toUtf8() + "\r\n", error);
     return true;
 }
 
@@ -59,14 +85,14 @@ bool CsvValueLog::Append(const std::vector<PolledValue> &rows, QString *error)
 {
     QByteArray bytes;
     for (const PolledValue &v : rows)
-        bytes += RowLine(v).toUtf8() + "\r\n";
+        bytes += (style_ ? RowLine(v, *style_) : RowLine(v)).toUtf8() + "\r\n";
     return writeAll(bytes, error);
 }
 
 bool CsvValueLog::writeAll(const QByteArray &bytes, QString *error)
 {
     if (!file_.isOpen()) {
-        *error = QStringLiteral("файл не открыт");
+        *error = QCoreApplication::translate("valuelog", "файл не открыт");
         return false;
     }
     if (file_.write(bytes) != bytes.size() || !file_.flush()) {

@@ -1,5 +1,8 @@
 #include "ScanWindow.h"
 
+#include "WindowPlacement.h"
+#include <QCoreApplication>
+
 #include "TcpLine.h"
 
 #include <QGridLayout>
@@ -17,7 +20,10 @@
 namespace zelt::scan {
 
 namespace {
-const QString kCaption = QStringLiteral("Поиск устройств");
+QString caption()
+{
+    return QCoreApplication::translate("scan", "Поиск устройств");
+}
 
 QPushButton *button(QWidget *parent, const QString &name, const QString &text)
 {
@@ -40,15 +46,16 @@ QSpinBox *numberBox(QWidget *parent, const QString &name, int value)
 ScanWindow::ScanWindow(dialogs::AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("ScanWindow"));
-    setWindowTitle(kCaption);
+    setWindowTitle(caption());
     resize(660, 460);
+    dialogs::FitToScreen(this); // a laptop at scale 1.5
 
     From = numberBox(this, QStringLiteral("From"), kFirstNumber);
     To = numberBox(this, QStringLiteral("To"), kLastNumber);
-    Start = button(this, QStringLiteral("Start"), QStringLiteral("Начать"));
-    Stop = button(this, QStringLiteral("Stop"), QStringLiteral("Стоп"));
-    Detect = button(this, QStringLiteral("Detect"), QStringLiteral("Определить настройки линии"));
-    Close = button(this, QStringLiteral("Close"), QStringLiteral("Закрыть"));
+    Start = button(this, QStringLiteral("Start"), QCoreApplication::translate("scan", "Начать"));
+    Stop = button(this, QStringLiteral("Stop"), QCoreApplication::translate("scan", "Стоп"));
+    Detect = button(this, QStringLiteral("Detect"), QCoreApplication::translate("scan", "Определить настройки линии"));
+    Close = button(this, QStringLiteral("Close"), QCoreApplication::translate("scan", "Закрыть"));
     Progress = new QProgressBar(this);
     Progress->setObjectName(QStringLiteral("Progress"));
     Progress->setRange(0, 1);
@@ -59,7 +66,7 @@ ScanWindow::ScanWindow(dialogs::AppContext &ctx, QWidget *parent) : QDialog(pare
 
     Found = new QTableWidget(0, 3, this);
     Found->setObjectName(QStringLiteral("Found"));
-    Found->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Тип прибора"), QStringLiteral("Модули")});
+    Found->setHorizontalHeaderLabels({QStringLiteral("№"), QCoreApplication::translate("scan", "Тип прибора"), QCoreApplication::translate("scan", "Модули")});
     Found->verticalHeader()->hide();
     Found->setSelectionBehavior(QAbstractItemView::SelectRows);
     Found->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -75,9 +82,9 @@ ScanWindow::ScanWindow(dialogs::AppContext &ctx, QWidget *parent) : QDialog(pare
     Journal->setFixedHeight(90);
 
     auto *range = new QHBoxLayout;
-    range->addWidget(new QLabel(QStringLiteral("Номера с"), this));
+    range->addWidget(new QLabel(QCoreApplication::translate("scan", "Номера с"), this));
     range->addWidget(From);
-    range->addWidget(new QLabel(QStringLiteral("по"), this));
+    range->addWidget(new QLabel(QCoreApplication::translate("scan", "по"), this));
     range->addWidget(To);
     range->addStretch();
     range->addWidget(Start);
@@ -86,7 +93,7 @@ ScanWindow::ScanWindow(dialogs::AppContext &ctx, QWidget *parent) : QDialog(pare
     bottom->addWidget(Detect);
     bottom->addStretch();
     bottom->addWidget(Close);
-    auto *hint = new QLabel(QStringLiteral("Двойной щелчок или Enter: выбрать устройство и прочитать его"), this);
+    auto *hint = new QLabel(QCoreApplication::translate("scan", "Двойной щелчок или Enter: выбрать устройство и прочитать его"), this);
     auto *all = new QVBoxLayout(this);
     all->addLayout(range);
     all->addWidget(Progress);
@@ -119,7 +126,7 @@ void ScanWindow::setRunning(bool running)
     Start->setEnabled(!running);
     Detect->setEnabled(!running && !link::TcpLine::isTcpName(ctx_.port->PortSettings.PortName));
     Detect->setToolTip(link::TcpLine::isTcpName(ctx_.port->PortSettings.PortName)
-                           ? QStringLiteral("Скорость и формат линии за сервером задает сам сервер")
+                           ? QCoreApplication::translate("scan", "Скорость и формат линии за сервером задает сам сервер")
                            : QString());
     From->setEnabled(!running);
     To->setEnabled(!running);
@@ -142,7 +149,7 @@ void ScanWindow::StartClick()
     scanner_ = std::make_unique<LineScanner>(*ctx_.port, o, ctx_.port->PortSettings.Baud.toInt());
     Progress->setRange(0, scanner_->total());
     Progress->setValue(0);
-    State->setText(QStringLiteral("Поиск на %1...").arg(ctx_.port->PortSettings.PortName));
+    State->setText(QCoreApplication::translate("scan", "Поиск на %1...").arg(ctx_.port->PortSettings.PortName));
     setRunning(true);
     stepper_.start();
 }
@@ -168,13 +175,13 @@ void ScanWindow::scanStep()
         addRow(e, e.kindText());
         ++found_;
     } else if (e.kind == ScanEntry::Kind::Trouble) {
-        addRow(e, QStringLiteral("ответ не разобран (%1)").arg(e.status));
+        addRow(e, QCoreApplication::translate("scan", "ответ не разобран (%1)").arg(e.status));
         Journal->appendPlainText(ctx_.port->StatusMessage(e.number - 1, e.status).text);
     }
     if (e.kind == ScanEntry::Kind::PortFailed) {
         scanner_.reset();
         setRunning(false);
-        State->setText(QStringLiteral("Поиск прерван"));
+        State->setText(QCoreApplication::translate("scan", "Поиск прерван"));
         ctx_.port->ReportStatus(e.number - 1, e.status);
         return;
     }
@@ -182,7 +189,7 @@ void ScanWindow::scanStep()
         scanner_.reset();
         setRunning(false);
         Progress->setValue(Progress->maximum());
-        State->setText(QStringLiteral("Поиск закончен, найдено устройств: %1").arg(found_));
+        State->setText(QCoreApplication::translate("scan", "Поиск закончен, найдено устройств: %1").arg(found_));
         Found->setFocus();
         return;
     }
@@ -194,7 +201,7 @@ void ScanWindow::StopClick()
     stepper_.stop();
     if (scanner_) {
         scanner_.reset(); // gives the port its settings back
-        State->setText(QStringLiteral("Поиск остановлен, найдено устройств: %1").arg(found_));
+        State->setText(QCoreApplication::translate("scan", "Поиск остановлен, найдено устройств: %1").arg(found_));
     }
     if (detector_) {
         detector_->stop();
@@ -228,21 +235,21 @@ void ScanWindow::detectStep()
 {
     const LineDetector::Step s = detector_->step();
     Progress->setValue(detector_->position());
-    State->setText(QStringLiteral("Проверка: %1").arg(s.format.text()));
+    State->setText(QCoreApplication::translate("scan", "Проверка: %1").arg(s.format.text()));
     switch (s.kind) {
     case LineDetector::Step::Kind::Refused:
-        Journal->appendPlainText(QStringLiteral("%1: порт не принимает этот формат").arg(s.format.text()));
+        Journal->appendPlainText(QCoreApplication::translate("scan", "%1: порт не принимает этот формат").arg(s.format.text()));
         break;
     case LineDetector::Step::Kind::FormatDone:
-        Journal->appendPlainText(QStringLiteral("%1: %2").arg(s.format.text(), s.noise ? QStringLiteral("только помехи")
-                                                                                         : QStringLiteral("нет ответа")));
+        Journal->appendPlainText(QStringLiteral("%1: %2").arg(s.format.text(), s.noise ? QCoreApplication::translate("scan", "только помехи")
+                                                                                         : QCoreApplication::translate("scan", "нет ответа")));
         break;
     case LineDetector::Step::Kind::PortFailed:
-        Journal->appendPlainText(QStringLiteral("Ошибка порта: %1").arg(s.reason));
+        Journal->appendPlainText(QCoreApplication::translate("scan", "Ошибка порта: %1").arg(s.reason));
         break;
     case LineDetector::Step::Kind::Found:
         addRow(s.entry, s.entry.kindText());
-        Journal->appendPlainText(QStringLiteral("%1: ответило устройство %2").arg(s.format.text()).arg(s.number));
+        Journal->appendPlainText(QCoreApplication::translate("scan", "%1: ответило устройство %2").arg(s.format.text()).arg(s.number));
         break;
     default:
         break;
@@ -264,11 +271,11 @@ void ScanWindow::finishDetect()
     link::TComPortClass &port = *ctx_.port;
     bool apply = false;
     if (found) {
-        State->setText(QStringLiteral("Найдены настройки: %1").arg(f.text()));
-        apply = ctx_.msg->askYesNo(QStringLiteral("Настройки линии: %1.\nПрименить их?").arg(f.text()), kCaption);
+        State->setText(QCoreApplication::translate("scan", "Найдены настройки: %1").arg(f.text()));
+        apply = ctx_.msg->askYesNo(QCoreApplication::translate("scan", "Настройки линии: %1.\nПрименить их?").arg(f.text()), caption());
     } else {
-        State->setText(QStringLiteral("Настройки не найдены"));
-        ctx_.msg->warning(QStringLiteral("Ни при одной настройке не ответило ни одно устройство"));
+        State->setText(QCoreApplication::translate("scan", "Настройки не найдены"));
+        ctx_.msg->warning(QCoreApplication::translate("scan", "Ни при одной настройке не ответило ни одно устройство"));
     }
     port.PortSettings = before_;
     if (apply) {

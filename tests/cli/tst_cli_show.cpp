@@ -115,6 +115,7 @@ private slots:
     void oddSizes();
     void blockThatDoesNotParse();
     void controlCharactersAreEscaped();
+    void emptySlotShowsNoInputs();
 
 private:
     QString saveDevice(int device);
@@ -272,6 +273,32 @@ void TestCliShow::blockThatDoesNotParse()
              QStringLiteral("FT-201"));
     QVERIFY(modules.at(2).toObject().value("error").toString().contains(QStringLiteral("Модуль 3, вход 5")));
     QVERIFY(!modules.at(1).toObject().contains("error"));
+}
+
+// A slot without a module (type 0) whose block still holds bytes (a module taken out of the
+// device) shows no inputs, whatever those bytes are.
+void TestCliShow::emptySlotShowsNoInputs()
+{
+    const QString saved = saveDevice(1);
+    QVERIFY(!saved.isEmpty());
+    QFile f(saved);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    QCOMPARE(int(bytes.at(2 + 4)), 0); // slot 5 is empty on device 1
+    QByteArray stale = bytes.mid(10 + 230, 230); // block 2, as if it stood in slot 5
+    stale[0] = 5;
+    bytes.replace(10 + 4 * 230, 230, stale);
+    const QString path = dir_.filePath(QStringLiteral("stale.zelt"));
+    QVERIFY(writeFile(path, bytes));
+
+    const CliRun r = runCli({"show", path, "--json"});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QJsonObject slot5 = r.json().value("modules").toArray().at(4).toObject();
+    QCOMPARE(slot5.value("blockLoaded").toBool(), false);
+    QVERIFY(slot5.value("inputs").toArray().isEmpty());
+    const CliRun text = runCli({"show", path});
+    QCOMPARE(text.exitCode, 0);
+    QCOMPARE(text.out.count(QStringLiteral("FT-201")), 1); // block 2's tag, not again for slot 5
 }
 
 // A tag that holds terminal control sequences (retitle, clear screen) is printed escaped;

@@ -4,6 +4,7 @@
 // setpoints in its text (read back with pdftotext).
 
 #include "ConfigExport.h"
+#include "ConfigFields.h"
 #include "ConfigFile.h"
 #include "ConfigImport.h"
 #include "ConfigSheet.h"
@@ -56,6 +57,8 @@ private slots:
     void importRefusesWhatTheDialogRefuses_data();
     void importRefusesWhatTheDialogRefuses();
     void csvHasOneRowPerInput();
+    void csvConventions_data();
+    void csvConventions();
     void pdfSheet_data();
     void pdfSheet();
 };
@@ -168,6 +171,40 @@ void TstConfigExport::csvHasOneRowPerInput()
              qPrintable(lines.at(1)));
     QVERIFY(lines.at(13).startsWith(QStringLiteral("3;FENO;1;T3-1;;;XA(K);-50..200;МПа;-50;200;")));
     QVERIFY(csv.contains("\xcc\xcf\xe0")); // "МПа" in Windows-1251
+}
+
+void TstConfigExport::csvConventions_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("min");
+    QTest::newRow("Russian") << false << "0,0";
+    QTest::newRow("English") << true << "0.0";
+}
+
+void TstConfigExport::csvConventions()
+{
+    // The program's CSV: device column, the language's separator and decimal mark, UTF-8
+    // with a byte order mark; read back field for field.
+    QFETCH(bool, english);
+    QFETCH(QString, min);
+    db::TProgZELTClass c;
+    test::fillSampleConfig(c);
+    c.SetPoz(QStringLiteral("A;,\"B"), 0, 0);
+    const csv::CsvStyle style = english ? csv::CsvStyle::English() : csv::CsvStyle::Russian();
+    const QByteArray bytes = configtools::exportCsv(c, style, 12);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    csv::CsvStyle found;
+    const QList<QStringList> rows = csv::CsvStyle::Parse(bytes, &found);
+    QCOMPARE(found, style);
+    QCOMPARE(rows.size(), 1 + 3 * 6);
+    for (const QStringList &row : rows)
+        QCOMPARE(row.size(), 4 + configtools::FieldCount);
+    const QStringList first = rows.at(1);
+    QCOMPARE(first.at(0), QStringLiteral("12"));
+    QCOMPARE(first.at(1), QStringLiteral("1"));
+    QCOMPARE(first.at(4), QStringLiteral("A;,\"B"));
+    QCOMPARE(first.at(4 + int(configtools::Field::Min)), min);
+    QCOMPARE(first.at(4 + int(configtools::Field::Unit)), QStringLiteral("МПа"));
 }
 
 void TstConfigExport::pdfSheet_data()

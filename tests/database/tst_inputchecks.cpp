@@ -50,7 +50,9 @@ void TestInputChecks::checkNumber_data()
     QTest::newRow("2: Б")          << 2 << "1Б5"    << 1;
     QTest::newRow("2: б")          << 2 << "1б5"    << 1;
     QTest::newRow("2: letters")    << 2 << "12a"    << 1;
-    QTest::newRow("2: dot")        << 2 << "12.5"   << 1;
+    QTest::newRow("2: point")      << 2 << "12.5"   << 0;
+    QTest::newRow("2: point, comma") << 2 << "1.2,5" << 1;
+    QTest::newRow("5: point")      << 5 << "1.5"    << 1;
     QTest::newRow("5: 3")          << 5 << "3"      << 0;
     QTest::newRow("5: 0")          << 5 << "0"      << 0;
     QTest::newRow("5: 4")          << 5 << "4"      << 1;
@@ -86,37 +88,24 @@ void TestInputChecks::checkNumber()
 
 void TestInputChecks::checkKey_data()
 {
+    // No key is refused while typing; Enter answers 13 on a non-empty field and is refused
+    // on an empty one.
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("shift");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("result");
     // clang-format off
     QTest::newRow("5")                << 0x35 << false << ""  << 0;
-    QTest::newRow("shift 5")          << 0x35 << true  << ""  << 1;
-    QTest::newRow("keypad 7")         << 0x67 << false << ""  << 0;
-    QTest::newRow("shift keypad 7")   << 0x67 << true  << ""  << 1;
-    QTest::newRow("keypad minus")     << 0x6D << false << ""  << 0;
-    QTest::newRow("shift keypad -")   << 0x6D << true  << ""  << 0;
-    QTest::newRow("keypad decimal")   << 0x6E << true  << ""  << 0;
-    QTest::newRow("backspace")        << 0x08 << false << ""  << 0;
-    QTest::newRow("delete")           << 0x2E << true  << ""  << 0;
-    QTest::newRow("left")             << 0x25 << false << ""  << 0;
-    QTest::newRow("caps lock")        << 0x14 << false << ""  << 0;
-    QTest::newRow("comma")            << 0xBC << false << ""  << 0;
-    QTest::newRow("shift comma")      << 0xBC << true  << ""  << 1;
-    QTest::newRow("shift slash")      << 0xBF << true  << ""  << 0;
-    QTest::newRow("slash")            << 0xBF << false << ""  << 1;
-    QTest::newRow("minus")            << 0xBD << false << ""  << 0;
-    QTest::newRow("shift minus")      << 0xBD << true  << ""  << 1;
+    QTest::newRow("shift 5")          << 0x35 << true  << ""  << 0;
+    QTest::newRow("backspace")        << 0x08 << false << "7" << 0;
+    QTest::newRow("delete")           << 0x2E << true  << "7" << 0;
+    QTest::newRow("shift left")       << 0x25 << true  << "7" << 0;
+    QTest::newRow("home")             << 0x24 << false << "7" << 0;
+    QTest::newRow("end")              << 0x23 << false << "7" << 0;
+    QTest::newRow("ctrl")             << 0x11 << false << "7" << 0;
+    QTest::newRow("full stop")        << 0xBE << false << "7" << 0;
     QTest::newRow("enter, empty")     << 0x0D << false << ""  << 1;
     QTest::newRow("enter, 7")         << 0x0D << false << "7" << 13;
-    QTest::newRow("home")             << 0x24 << false << "7" << 1;
-    QTest::newRow("end")              << 0x23 << false << "7" << 1;
-    QTest::newRow("up")               << 0x26 << false << "7" << 1;
-    QTest::newRow("down")             << 0x28 << false << "7" << 1;
-    QTest::newRow("full stop")        << 0xBE << false << "7" << 1;
-    QTest::newRow("letter A")         << 0x41 << false << "7" << 1;
-    QTest::newRow("unknown key")      << 0    << false << "7" << 1;
     // clang-format on
 }
 

@@ -6,7 +6,21 @@
 #include "Language.h"
 #include "ZeltVersion.h"
 
+#include "BackupsWindow.h"
+#include "CompareWindow.h"
+#include "FormPort.h"
+#include "MonitorWindow.h"
+#include "Obrpar_mb.h"
+#include "Prog_zelt.h"
+#include "ScanWindow.h"
+#include "TrendWindow.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,6 +75,60 @@ QStringList cyrillicTexts(QWidget *window)
     return found;
 }
 
+// Every text a user can read in a window: title, labels, buttons, group boxes, combo box
+// items, menus, table headings and line edit hints, as "objectName: text". Device data (unit
+// names, position tags, table cells that hold configuration values) are left out.
+QStringList visibleTexts(QWidget *window)
+{
+    QStringList out;
+    auto add = [&](const QObject *o, const QString &text) {
+        if (!text.trimmed().isEmpty())
+            out << o->objectName() + QStringLiteral(": ") + text;
+    };
+    add(window, window->windowTitle());
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || showsDeviceData(w))
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(w))
+            add(l, l->text());
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            add(b, b->text());
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            add(g, g->title());
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < c->count(); ++i)
+                add(c, c->itemText(i));
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            add(e, e->placeholderText());
+        else if (auto *h = qobject_cast<QHeaderView *>(w)) {
+            if (h->model())
+                for (int i = 0; i < h->count(); ++i)
+                    add(h, h->model()->headerData(i, h->orientation()).toString());
+        } else if (auto *bar = qobject_cast<QMenuBar *>(w))
+            for (QAction *menu : bar->actions()) {
+                add(menu, menu->text());
+                if (menu->menu())
+                    for (QAction *a : menu->menu()->actions())
+                        add(a, a->text());
+            }
+    }
+    return out;
+}
+
+// English run: nothing in Cyrillic. Russian run: none of Qt's own English texts.
+QStringList otherLanguage(const QStringList &texts, bool english)
+{
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    static const QRegularExpression qtEnglish(
+        QStringLiteral(": &?(Cancel|Close|Yes|No|Apply|Open|Save|Help|Reset|Discard|Abort|Retry|Ignore|Look in:|File name:|"
+                       "Files of type:|Detail View|List View|Folder|Name|Size|Type|Date Modified)$"));
+    QStringList found;
+    for (const QString &t : texts)
+        if (english ? t.contains(cyrillic) : qtEnglish.match(t).hasMatch())
+            found << t;
+    return found;
+}
+
 } // namespace
 
 class TestEnglishWindows : public QObject {
@@ -69,6 +137,8 @@ private slots:
     void windowsSpeakTheChosenLanguage_data();
     void windowsSpeakTheChosenLanguage();
     void aboutBoxShowsTheVersion();
+    void everyWindowWalked_data();
+    void everyWindowWalked();
 };
 
 void TestEnglishWindows::windowsSpeakTheChosenLanguage_data()
@@ -123,6 +193,99 @@ void TestEnglishWindows::windowsSpeakTheChosenLanguage()
     w.PortClick();
     QCOMPARE(f.runner.shown.size(), 5);
     QCOMPARE(seen, expected);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral("\n"))));
+}
+
+void TestEnglishWindows::everyWindowWalked_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("ru") << "ru";
+}
+
+// Every window and dialog of the program, opened as a user opens it, in one language: no
+// visible text of ours in the other one, and Qt's own texts in Russian in the Russian run.
+void TestEnglishWindows::everyWindowWalked()
+{
+    QFETCH(QString, language);
+    const bool english = language == QStringLiteral("en");
+    lang::Translations translations;
+    QString problem;
+    QVERIFY2(translations.install(*lang::parseCode(language), &problem), qPrintable(problem));
+
+    test::Fixture f;
+    f.device.types = {1, 2, 3, 4, 1, 2, 3, 4};
+    ui::TForm1 &w = *f.form;
+    QStringList left;
+    QStringList walked;
+    const auto look = [&](QWidget *window) {
+        walked << window->objectName();
+        left << otherLanguage(visibleTexts(window), english);
+    };
+    // A dialog to look at; `more` runs in it afterwards (a dialog opened from it is looked
+    // at next: its step goes first in the queue).
+    const auto step = [&](std::function<void(QDialog &)> more = {}, bool next = false) {
+        auto s = [&, more](QDialog &d) {
+            look(&d);
+            if (more)
+                more(d);
+        };
+        if (next)
+            f.runner.steps.push_front(s);
+        else
+            f.runner.steps.push_back(s);
+    };
+
+    // Log-in, then a read: the main window with eight modules.
+    step();
+    w.show();
+    w.FormShow();
+    w.Db().Dostup = 1;
+    w.InPortClick();
+    QVERIFY2(f.msg.shown.isEmpty(), qPrintable(f.msg.texts().join(u'|')));
+    look(&w);
+
+    // Programming dialog of every module type and the calibration window.
+    for (int module = 1; module <= 4; ++module)
+        step(module == 3 ? std::function<void(QDialog &)>([&](QDialog &d) {
+            step({}, true);
+            static_cast<dialogs::TFormPROG &>(d).ButKalibrClick();
+        })
+                         : std::function<void(QDialog &)>());
+    for (int module = 1; module <= 4; ++module)
+        w.Prog_ZELTClick(w.Prg(module));
+
+    // Port dialog and, from it, the exchange settings.
+    step([&](QDialog &d) {
+        step({}, true);
+        static_cast<dialogs::TFormPort &>(d).Button1Click();
+    });
+    w.PortClick();
+
+    // Password change (the dialog in its second form).
+    f.msg.answers = {link::MsgAnswer::Yes};
+    step();
+    w.N1ParolClick();
+
+    // Scan, compare and backups.
+    step();
+    w.ScanClick();
+    step();
+    w.CompareClick();
+    step();
+    w.BackupsClick();
+
+    // The windows that stay open beside the main window.
+    w.MonitorClick();
+    w.TrendsClick();
+    QVERIFY(w.Monitor() && w.Trends());
+    look(w.Monitor());
+    look(w.Trends());
+
+    QCOMPARE(walked, (QStringList{"FPSW", "Form1", "FormPROG", "FormPROG", "FormPROG", "FormKalibr", "FormPROG", "FormPort",
+                                  "FormNastr", "FPSW", "ScanWindow", "FormCompare", "FormBackups", "MonitorWindow",
+                                  "TrendWindow"}));
+    left.removeDuplicates();
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral("\n"))));
 }
 

@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 using namespace zelt;
 using namespace zelt::test;
 using link::MsgAnswer;
@@ -43,13 +45,18 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
-// A runner step: type the text and press Enter.
-std::function<void(QDialog &)> type(const QString &text)
+// A runner step: type the text and press Enter; when a new password is asked for, type
+// `repeat` (the same text unless given) into the second field and press Enter there.
+std::function<void(QDialog &)> type(const QString &text, const std::optional<QString> &repeat = std::nullopt)
 {
-    return [text](QDialog &d) {
+    return [text, repeat](QDialog &d) {
         auto &p = static_cast<dialogs::TFPSW &>(d);
         p.Edit1->setText(text);
         QTest::keyClick(p.Edit1, Qt::Key_Return);
+        if (d.result() == ScriptedRunner::kNotClosed && !p.Edit2->isHidden()) {
+            p.Edit2->setText(repeat.value_or(text));
+            QTest::keyClick(p.Edit2, Qt::Key_Return);
+        }
     };
 }
 
@@ -196,24 +203,30 @@ void TstPassword::builtInPasswordIsASetting()
 void TstPassword::change_data()
 {
     QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("repeat"); // typed into the second field
     QTest::addColumn<QByteArray>("file"); // "<none>": not written
     QTest::addColumn<QStringList>("messages");
     const QStringList done{QStringLiteral("Пароль заменен!")};
     const QStringList notChanged = {QStringLiteral("Пароль не заменен")};
-    QTest::newRow("leading zeros") << "01234" << QByteArray("\xD2\x04", 2) << done;
-    QTest::newRow("0") << "0" << QByteArray("\0\0", 2) << done;
-    QTest::newRow("65535") << "65535" << QByteArray("\xFF\xFF", 2) << done;
-    QTest::newRow("65536") << "65536" << QByteArray("<none>")
+    const QStringList mismatch{QStringLiteral("Пароли не совпадают"), notChanged.first()};
+    QTest::newRow("leading zeros") << "01234" << "01234" << QByteArray("\xD2\x04", 2) << done;
+    QTest::newRow("0") << "0" << "0" << QByteArray("\0\0", 2) << done;
+    QTest::newRow("65535") << "65535" << "65535" << QByteArray("\xFF\xFF", 2) << done;
+    QTest::newRow("65536") << "65536" << "65536" << QByteArray("<none>")
                            << QStringList{QStringLiteral("Введите число не более 65535"), notChanged.first()};
-    QTest::newRow("99999") << "99999" << QByteArray("<none>")
+    QTest::newRow("99999") << "99999" << "99999" << QByteArray("<none>")
                            << QStringList{QStringLiteral("Введите число не более 65535"), notChanged.first()};
-    QTest::newRow("empty") << "" << QByteArray("<none>")
+    QTest::newRow("empty") << "" << "" << QByteArray("<none>")
                            << QStringList{QStringLiteral("Будьте внимательнее при вводе"), notChanged.first()};
+    QTest::newRow("typo in the repeat") << "1234" << "1243" << QByteArray("<none>") << mismatch;
+    QTest::newRow("repeat left empty") << "1234" << "" << QByteArray("<none>") << mismatch;
+    QTest::newRow("same number, other form") << "1234" << "01234" << QByteArray("<none>") << mismatch;
 }
 
 void TstPassword::change()
 {
     QFETCH(QString, entry);
+    QFETCH(QString, repeat);
     QFETCH(QByteArray, file);
     QFETCH(QStringList, messages);
     Fixture f;
@@ -221,9 +234,8 @@ void TstPassword::change()
     bool warned = false;
     f.runner.steps.push_back([&](QDialog &d) {
         auto &p = static_cast<dialogs::TFPSW &>(d);
-        warned = !p.Label1->isHidden() && p.Edit1->text().isEmpty();
-        p.Edit1->setText(entry);
-        QTest::keyClick(p.Edit1, Qt::Key_Return);
+        warned = !p.Label1->isHidden() && p.Edit1->text().isEmpty() && !p.Edit2->isHidden();
+        type(entry, repeat)(d);
     });
     f.msg.answers = {MsgAnswer::Yes};
     f.form->N1ParolClick();
@@ -245,6 +257,7 @@ void TstPassword::change()
         QVERIFY(f.msg.shown.isEmpty());
     }
     QCOMPARE(f.form->Db().Dostup, 1); // a change never lowers the level of this run
+    QVERIFY(f.form->FPSW->Edit2->isHidden()); // the next opening is a log-in again
 }
 
 void TstPassword::changeNeedsLevelOneAndConsent()

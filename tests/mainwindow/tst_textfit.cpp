@@ -1,10 +1,16 @@
 // Every text of every window fits its control: the main window with eight modules read,
 // the programming dialog of each module type and its calibration window, the port,
 // exchange and password dialogs. A label's, button's or combo box item's text, measured in
-// the control's own font, must fit the control's text area. Runs once as it is and once
-// with QT_SCALE_FACTOR=1.5.
+// the control's own font, must fit the control's text area. And every window, frame
+// included, fits the screen. Runs on a 1366x768 screen as it is and on a 1280x1024 screen
+// with QT_SCALE_FACTOR=1.5 (the offscreen platform's screen from a config file).
 
+#include "BackupsWindow.h"
+#include "CompareWindow.h"
 #include "FitLabel.h"
+#include "MonitorWindow.h"
+#include "ScanWindow.h"
+#include "TrendWindow.h"
 #include "Fixture.h"
 #include "FormPort.h"
 #include "Obrnastr.h"
@@ -19,6 +25,9 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
@@ -171,6 +180,7 @@ private slots:
     void programmingAndCalibration_data();
     void programmingAndCalibration();
     void portExchangeAndPassword();
+    void windowsFitTheScreen();
 };
 
 void TstTextFit::mainWindowWithEightModules()
@@ -252,6 +262,83 @@ void TstTextFit::portExchangeAndPassword()
     found << shownMisfits(f.form->FPSW);
     f.form->FPSW->hide();
     QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+}
+
+// Every window with its frame (a title bar of 32 and borders of 4 device pixels) inside the
+// screen's free area; the main window's status bar on the screen.
+void TstTextFit::windowsFitTheScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect free = screen->availableGeometry();
+    const double dpr = screen->devicePixelRatio();
+    // The screens of the two runs: 1366x768 at 1.0, 1280x1024 at 1.5.
+    QVERIFY2(free.width() * dpr <= 1366 + 1 && free.height() * dpr <= 1024 + 1,
+             qPrintable(QStringLiteral("screen %1x%2 at %3").arg(free.width()).arg(free.height()).arg(dpr)));
+    const int title = int(32 / dpr + 0.5);
+    const int border = int(4 / dpr + 0.5);
+    QStringList tooLarge;
+    const auto check = [&](QWidget *w) {
+        w->show();
+        QCoreApplication::processEvents();
+        const QSize outer = w->size() + QSize(2 * border, title + border);
+        if (outer.width() > free.width() || outer.height() > free.height())
+            tooLarge << QStringLiteral("%1: %2x%3 with its frame, the screen has %4x%5")
+                            .arg(w->objectName())
+                            .arg(outer.width())
+                            .arg(outer.height())
+                            .arg(free.width())
+                            .arg(free.height());
+    };
+
+    Fixture f;
+    f.device.types = kEveryType;
+    // The log-in when the window is first shown: an empty entry, then full access.
+    f.runner.steps.push_back([](QDialog &d) { d.done(0); });
+    check(f.form.get());
+    QTRY_COMPARE(f.runner.shown, QStringList{"FPSW"});
+    f.form->Db().Dostup = 1;
+    f.form->InPortClick();
+    check(f.form.get());
+    // The status bar lies inside the window, the window on the screen.
+    const QRect bar = f.form->statusBar()->geometry();
+    QVERIFY(f.form->rect().contains(bar));
+    const auto look = [&](QDialog &d) {
+        check(&d);
+        d.hide();
+        d.setResult(dialogs::kResultCancel);
+    };
+    f.runner.steps.push_back([&](QDialog &d) {
+        look(d);
+        // At scale 1.5 the programming form scrolls rather than leaving the screen.
+        if (auto *area = d.findChild<QScrollArea *>(QStringLiteral("ContentArea")))
+            QVERIFY(area->widget()->width() >= 900);
+        f.runner.steps.push_front([&](QDialog &k) { look(k); });
+        static_cast<dialogs::TFormPROG &>(d).ButKalibrClick();
+    });
+    f.form->Prog_ZELTClick(f.form->Prg(3));
+    f.runner.steps.push_back([&](QDialog &d) {
+        look(d);
+        f.runner.steps.push_front([&](QDialog &k) { look(k); });
+        static_cast<dialogs::TFormPort &>(d).Button1Click();
+    });
+    f.form->PortClick();
+    f.msg.answers = {link::MsgAnswer::Yes};
+    f.runner.steps.push_back([&](QDialog &d) { look(d); });
+    f.form->N1ParolClick();
+    for (auto open : std::initializer_list<void (ui::TForm1::*)()>{&ui::TForm1::ScanClick, &ui::TForm1::CompareClick,
+                                                                   &ui::TForm1::BackupsClick}) {
+        f.runner.steps.push_back([&](QDialog &d) { look(d); });
+        if (!f.form->Port().IsOpen()) // the port dialog left with Cancel closes it
+            f.form->Port().OpenPort();
+        (f.form.get()->*open)();
+    }
+    f.form->MonitorClick();
+    f.form->TrendsClick();
+    check(f.form->Monitor());
+    check(f.form->Trends());
+    QCOMPARE(f.runner.shown, (QStringList{"FPSW", "FormPROG", "FormKalibr", "FormPort", "FormNastr", "FPSW", "ScanWindow",
+                                          "FormCompare", "FormBackups"}));
+    QVERIFY2(tooLarge.isEmpty(), qPrintable(tooLarge.join(u'\n')));
 }
 
 QTEST_MAIN(TstTextFit)

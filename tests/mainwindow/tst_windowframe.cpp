@@ -143,6 +143,8 @@ void TstWindowFrame::panelAreaFollowsWindowSize()
     ui::TForm1 &w = *f.form;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Nothing read yet: an empty panel area has nothing to scroll.
+    QCOMPARE(w.ScrollBox1->verticalScrollBar()->maximum(), 0);
     w.InPortClick();
     const QWidget *client = w.ScrollBox1->parentWidget();
 

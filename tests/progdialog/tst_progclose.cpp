@@ -27,7 +27,7 @@ public:
             return false;
         auto *marker = static_cast<QLabel *>(watched);
         const QRect mg = marker->geometry();
-        if (mg.right() >= rig_.dlg->width())
+        if (mg.right() >= marker->parentWidget()->width())
             return false; // on its way to a place inside the dialog
         QString field = QStringLiteral("?");
         if (const QWidget *f = marker->buddy()) {
@@ -108,6 +108,9 @@ void TstProgClose::closeCheck_data()
     QTest::newRow("LL 20/10") << "0" << "100" << 1 << "20" << "10" << "" << QStringList() << "Ust1=20";
     QTest::newRow("LL 10/20") << "0" << "100" << 1 << "20" << "10" << "Ust1=10;Usta1=20"
                               << QStringList{"Usta1|" + TypeMismatch} << "Ust1=10;Usta1=10,00";
+    // Only setpoint 1 was changed: it is the one that goes back and gets the focus.
+    QTest::newRow("LH setpoint 1 raised") << "0" << "100" << 0 << "20" << "80" << "Ust1=90"
+                                          << QStringList{"Ust1|" + TypeMismatch} << "Ust1=20,00;Usta1=80";
     QTest::newRow("HH 30/20") << "0" << "100" << 2 << "30" << "40" << "Usta1=20"
                               << QStringList{"Usta1|" + TypeMismatch} << "Usta1=40,00";
     QTest::newRow("scale 50..50") << "0" << "100" << 0 << "20" << "80" << "NSK1=50;VSK1=50;Ust1=50;Usta1=50"
@@ -186,6 +189,9 @@ void TstProgClose::closeCheck()
     QVERIFY(!rig.closed());
     QVERIFY(rig.dlg->isVisible());
     QVERIFY(rig.w("ErrorText")->isVisible());
+    // The focus waits in the field the marker names.
+    const QString last = hints.last().section(u'|', 0, 0);
+    QCOMPARE(rig.dlg->focusWidget(), rig.w(last));
 }
 
 void TstProgClose::endingAfterFailedCheckStoresNothing()

@@ -20,14 +20,17 @@ private slots:
     void accessLevelEnablesScaleColumns_data();
     void accessLevelEnablesScaleColumns();
     void tabOrderAndEnter();
-    void numericKeysAreFiltered();
+    void numericKeys_data();
+    void numericKeys();
 };
 
 void TstProgLoad::layoutHasEveryNamedControl()
 {
     ProgRig rig;
     QCOMPARE(rig.dlg->windowTitle(), QStringLiteral("Программирование ZELT"));
-    QCOMPARE(rig.dlg->size(), QSize(936, 390));
+    // The form's content keeps its size; the dialog takes at most the screen and scrolls.
+    QCOMPARE(rig.w("Content")->size(), QSize(936, 390));
+    QVERIFY(rig.dlg->width() <= 936 && rig.dlg->height() <= 390);
     for (const char *prefix : {"Poz", "TInp", "Sk", "Razm", "NSK", "MinSk", "VSK", "MaxSk", "TUst", "Ust", "Usta",
                                "ZonaIns", "Label"})
         for (int n = 1; n <= 6; ++n)
@@ -269,26 +272,71 @@ void TstProgLoad::tabOrderAndEnter()
     QVERIFY(rig.msg.shown.isEmpty());
 }
 
-void TstProgLoad::numericKeysAreFiltered()
+void TstProgLoad::numericKeys_data()
 {
+    // Keys typed into a field that holds "12,5": no key brings up a message; only a
+    // character no number holds is dropped (with a beep). What leaving the field shows.
+    QTest::addColumn<QString>("keys"); // see press() below
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("home, minus") << "<home>-" << "-12,5" << "-12,5" << 0;
+    QTest::newRow("end, digit") << "<end>0" << "12,50" << "12,50" << 0;
+    QTest::newRow("ctrl+a, retype") << "<ctrl+a>7" << "7" << "7" << 0;
+    QTest::newRow("shift+left, backspace") << "<end><shift+left><shift+left><back>" << "12" << "12" << 0;
+    QTest::newRow("shift+home, delete") << "<end><shift+home><del>3" << "3" << "3" << 0;
+    QTest::newRow("backspace everything") << "<end><back><back><back><back>1" << "1" << "1" << 0;
+    QTest::newRow("point as decimal mark") << "<ctrl+a>3.75" << "3.75" << "3,75" << 0;
+    QTest::newRow("letter dropped") << "<end>a" << "12,5" << "12,5" << 1;
+    QTest::newRow("up and down") << "<up><down>" << "12,5" << "12,5" << 0;
+}
+
+void TstProgLoad::numericKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, typed);
+    QFETCH(QString, left);
+    QFETCH(int, beeps);
     ProgRig rig;
-    rig.setModule(1, 1, sameInputs());
+    ModuleSetup setup = sameInputs();
+    setup[0].u1 = QStringLiteral("12.5");
+    rig.setModule(1, 1, setup);
     rig.open(1);
     QLineEdit *ust = rig.edit("Ust1");
-    ust->clear();
-    QTest::keyClicks(ust, QStringLiteral("-12,5"));
-    QCOMPARE(ust->text(), QStringLiteral("-12,5"));
+    QCOMPARE(ust->text(), QStringLiteral("12,5"));
+    ust->setCursorPosition(0);
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } named[] = {{"<home>", Qt::Key_Home, Qt::NoModifier},         {"<end>", Qt::Key_End, Qt::NoModifier},
+                 {"<ctrl+a>", Qt::Key_A, Qt::ControlModifier},      {"<shift+left>", Qt::Key_Left, Qt::ShiftModifier},
+                 {"<shift+home>", Qt::Key_Home, Qt::ShiftModifier}, {"<back>", Qt::Key_Backspace, Qt::NoModifier},
+                 {"<del>", Qt::Key_Delete, Qt::NoModifier},         {"<up>", Qt::Key_Up, Qt::NoModifier},
+                 {"<down>", Qt::Key_Down, Qt::NoModifier}};
+    for (qsizetype i = 0; i < keys.size();) {
+        bool found = false;
+        for (const auto &n : named) {
+            const QString name = QString::fromLatin1(n.name);
+            if (keys.mid(i).startsWith(name)) {
+                QTest::keyClick(ust, n.key, n.mods);
+                i += name.size();
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            QTest::keyClicks(ust, keys.mid(i++, 1));
+    }
+    QCOMPARE(ust->text(), typed);
+    QVERIFY2(rig.msg.shown.isEmpty(), qPrintable(rig.msg.texts().join(u'|')));
+    QCOMPARE(rig.msg.beeps, beeps);
+    rig.leave("Ust1");
+    QCOMPARE(ust->text(), left);
     QVERIFY(rig.msg.shown.isEmpty());
-    QCOMPARE(rig.db.BlokSaved[0], 0); // typing is an edit
-    QTest::keyClick(ust, Qt::Key_A);
-    QTest::keyClick(ust, Qt::Key_Period);
-    QCOMPARE(ust->text(), QStringLiteral("-12,5"));
-    QCOMPARE(rig.msg.shown.size(), 2);
-    QCOMPARE(rig.msg.shown.first().caption, QStringLiteral("Ошибка"));
     // A position tag takes any key.
     QTest::keyClicks(rig.edit("Poz1"), QStringLiteral("ab.c"));
-    QCOMPARE(rig.edit("Poz1")->text(), QStringLiteral("TI-1ab.c"));
-    QCOMPARE(rig.msg.shown.size(), 2);
+    QVERIFY(rig.edit("Poz1")->text().endsWith(QStringLiteral("ab.c")));
 }
 
 QTEST_MAIN(TstProgLoad)

@@ -52,6 +52,9 @@ private slots:
     void fieldQuoting();
     void fileIsUtf8WithOneHeader();
     void unwritableFileIsReported();
+    void bothConventionsReadBack_data();
+    void bothConventionsReadBack();
+    void continuedFileKeepsItsConvention();
 };
 
 void TstValueLog::rowsOfARead()
@@ -158,6 +161,67 @@ void TstValueLog::unwritableFileIsReported()
     QVERIFY(!log.Open(QStringLiteral("/nonexistent-dir/x.csv"), &why));
     QVERIFY(!why.isEmpty());
     QVERIFY(!log.Append(values::PolledRows(image({}), 1, kTime), &why));
+}
+
+void TstValueLog::bothConventionsReadBack_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("time");
+    QTest::newRow("Russian: ';' and decimal comma") << false << "10,5" << "12.12.2026 09:30:05,250";
+    QTest::newRow("English: ',' and decimal point") << true << "10.5" << "2026-12-12 09:30:05.250";
+}
+
+void TstValueLog::bothConventionsReadBack()
+{
+    QFETCH(bool, english);
+    QFETCH(QString, value);
+    QFETCH(QString, time);
+    const csv::CsvStyle style = english ? csv::CsvStyle::English() : csv::CsvStyle::Russian();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.csv"));
+    values::CsvValueLog log;
+    log.UseStyle(style);
+    QString why;
+    QVERIFY2(log.Open(path, &why), qPrintable(why));
+    QVERIFY2(log.Append(values::PolledRows(image({}), 4, kTime), &why), qPrintable(why));
+    log.Close();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    csv::CsvStyle found;
+    const QList<QStringList> rows = csv::CsvStyle::Parse(bytes, &found);
+    QCOMPARE(found, style);
+    QCOMPARE(rows.size(), 1 + 6);
+    for (const QStringList &row : rows)
+        QCOMPARE(row.size(), 8);
+    const QStringList first = rows.at(1);
+    QCOMPARE(first.at(0), time);
+    QCOMPARE(first.at(1), QStringLiteral("4"));
+    QCOMPARE(first.at(4), QStringLiteral("ДАВЛ,\"А\"")); // separator and quotes survive
+    QCOMPARE(first.at(5), value);
+    QCOMPARE(first.at(6), QStringLiteral("кПа"));
+}
+
+void TstValueLog::continuedFileKeepsItsConvention()
+{
+    // Begun in English, continued after a switch to Russian: still one convention.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.csv"));
+    QString why;
+    for (const csv::CsvStyle &style : {csv::CsvStyle::English(), csv::CsvStyle::Russian()}) {
+        values::CsvValueLog log;
+        log.UseStyle(style);
+        QVERIFY2(log.Open(path, &why), qPrintable(why));
+        QCOMPARE(*log.Style(), csv::CsvStyle::English());
+        QVERIFY2(log.Append(values::PolledRows(image({}), 1, kTime), &why), qPrintable(why));
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = csv::CsvStyle::Parse(f.readAll());
+    QCOMPARE(rows.size(), 1 + 12);
+    QCOMPARE(rows.last().at(5), QStringLiteral("15.5"));
 }
 
 QTEST_GUILESS_MAIN(TstValueLog)

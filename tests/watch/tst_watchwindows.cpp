@@ -12,6 +12,9 @@
 #include <QChart>
 #include <QDateTimeAxis>
 #include <QFile>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QShortcut>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
@@ -75,6 +78,7 @@ private slots:
     void monitorSavesTextAndCsv();
     void valueLogTakesEveryRead();
     void trendsOfPickedInputs();
+    void escapeClosesTheWindows();
 };
 
 void TstWatchWindows::monitorShowsAReadInOrder()
@@ -153,7 +157,7 @@ void TstWatchWindows::monitorSavesTextAndCsv()
     mon->SaveCsv();
     const QStringList csv = fileLines(f.files.saveAnswer);
     QCOMPARE(csv.size(), 1 + 8);
-    QVERIFY2(csv.at(2).contains(QStringLiteral(",ответ,1,11,идентификация,13,0,ответ,01 11 08 01 00 00 00 00 00 00 00 ")),
+    QVERIFY2(csv.at(2).contains(QStringLiteral(";ответ;1;11;идентификация;13;0;ответ;01 11 08 01 00 00 00 00 00 00 00 ")),
              qPrintable(csv.at(2)));
 
     // An existing file is replaced only when the engineer agrees.
@@ -171,6 +175,9 @@ void TstWatchWindows::valueLogTakesEveryRead()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("log.csv"));
     f.files.saveAnswer = path;
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
     QVERIFY(f.form->N2->actions().contains(f.form->AValueLog));
     QCOMPARE(f.form->AValueLog->text(), QStringLiteral("Запись значений в файл..."));
 
@@ -183,8 +190,10 @@ void TstWatchWindows::valueLogTakesEveryRead()
     f.form->StopTimer();
     QStringList lines = fileLines(path);
     QCOMPARE(lines.size(), 1 + 2 * 6);
-    QVERIFY(lines.at(1).startsWith(QStringLiteral("2026-12-12T12:00:00.000")));
-    QVERIFY2(lines.at(1).endsWith(QStringLiteral(",1,1,1,TAG11,12.34,КПа,норма")), qPrintable(lines.at(1)));
+    // The program in Russian: ";" and a decimal comma, as a Russian spreadsheet reads it.
+    QCOMPARE(QString(lines.at(0)).remove(QChar(0xFEFF)), QStringLiteral("время;устройство;модуль;вход;позиция;значение;единица;состояние"));
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("12.12.2026 12:00:00,000;")));
+    QVERIFY2(lines.at(1).endsWith(QStringLiteral(";1;1;1;TAG11;12,34;КПа;норма")), qPrintable(lines.at(1)));
 
     f.form->AValueLog->trigger(); // stop
     QVERIFY(!f.form->ValueLogActive());
@@ -254,6 +263,22 @@ void TstWatchWindows::trendsOfPickedInputs()
     t->SavePng();
     QVERIFY(!QImage(f.files.saveAnswer).isNull());
     QVERIFY(f.msg.shown.isEmpty());
+}
+
+// Esc closes the windows that stay open beside the main window, as it closes a dialog.
+void TstWatchWindows::escapeClosesTheWindows()
+{
+    Fixture f;
+    f.form->MonitorClick();
+    f.form->TrendsClick();
+    for (QWidget *w : {static_cast<QWidget *>(f.form->Monitor()), static_cast<QWidget *>(f.form->Trends())}) {
+        QVERIFY(w && w->isVisible());
+        auto *esc = w->findChild<QShortcut *>(QStringLiteral("CloseOnEscape"));
+        QVERIFY2(esc, qPrintable(w->objectName()));
+        QCOMPARE(esc->key(), QKeySequence(Qt::Key_Escape));
+        emit esc->activated();
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
 }
 
 QTEST_MAIN(TstWatchWindows)

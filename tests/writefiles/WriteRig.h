@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
@@ -135,6 +136,17 @@ struct BlockDevice {
                 units = payload.mid(1);
             }
             return FakeReply::silent();
+        case 0x47: {
+            // Live values: " 12.5" and state 3 ("H(L-H)") for every input asked for.
+            const int count = req.size() >= 6 ? quint8(req.at(3)) : 0;
+            QByteArray d;
+            for (int left = count; left > 0; left -= 6) {
+                const int n = std::min(left, 6);
+                d.append(QByteArray(" 12.5   ").repeated(n));
+                d.append(QByteArray(n, '\x03'));
+            }
+            return FakeSerialLine::withCrc(header(number, 0x47, int(d.size())) + d);
+        }
         case 0x0E:
             return req;
         default:

@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <sys/stat.h>
 #include <QPushButton>
 #include <QtTest>
@@ -64,6 +67,7 @@ private slots:
     void openFileWithGapAndDefaultUnits();
     void openOddFiles_data();
     void openOddFiles();
+    void openAfterDeviceRead();
     void openMissingFile();
     void openReplacesTheWholeConfiguration();
     void openRefusesBlockOfAnotherSlot();
@@ -291,51 +295,82 @@ void TstConfigFiles::openFileWithGapAndDefaultUnits()
 void TstConfigFiles::openOddFiles_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("loads");
-    QTest::addColumn<int>("loadedBlocks"); // blocks 1..n hold their tags afterwards
     const QByteArray three = configBytes({1, 2, 3, 0, 0, 0, 0, 0});
-    QTest::newRow("cut after block 3") << three.left(10 + 230 * 3) << true << 3;
-    QTest::newRow("cut inside block 2") << three.left(10 + 230 + 40) << false << 0;
+    QTest::newRow("cut after block 3") << three.left(10 + 230 * 3);
+    QTest::newRow("cut inside block 2") << three.left(10 + 230 + 40);
     QByteArray large = three;
     large.append(QByteArray(5 * 1024 * 1024, 'x'));
-    QTest::newRow("configuration with 5 MB behind it") << large << true << 3;
+    QTest::newRow("configuration with 5 MB behind it") << large;
     QByteArray picture("\xFF\xD8\xFF\xE0", 4);
     picture.append(QByteArray(5 * 1024 * 1024, '\xFF'));
-    QTest::newRow("5 MB picture") << picture << false << 0;
+    QTest::newRow("5 MB picture") << picture;
+    QTest::newRow("text file") << QByteArray("port=ttyUSB0\nbaud=9600\n");
+    QTest::newRow("empty file") << QByteArray();
 }
 
 void TstConfigFiles::openOddFiles()
 {
+    // A file of another size is no configuration: one sentence, nothing applied.
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, loads);
-    QFETCH(int, loadedBlocks);
     WriteRig rig;
     rig.setConfiguration({4, 0, 0, 0, 0, 0, 0, 0}); // what the database held before
+    const auto before = rig.db().Blok;
     const QString file = rig.path(QStringLiteral("odd.zelt"));
     writeFile(file, bytes);
     rig.files.names = {file};
 
     rig.form->OpenFileClick();
-    QVERIFY(!rig.msg.shown.isEmpty());
-    QCOMPARE(rig.msg.shown.first().text,
-             QStringLiteral("Размер файла %1 байт не соответствует файлу конфигурации.\nДанные могут быть искажены")
-                 .arg(bytes.size()));
+    QCOMPARE(rig.msg.texts(),
+             QStringList{QStringLiteral("Файл odd.zelt не является файлом конфигурации ZELT-3: размер %1 байт, ожидается 1946")
+                             .arg(bytes.size())});
     QCOMPARE(rig.msg.shown.first().icon, link::MsgIcon::Warning);
-    if (loads) {
-        QCOMPARE(rig.msg.shown.size(), 1);
-        QCOMPARE(rig.form->Serv().RegimFile, 1);
-        for (int m = 0; m < loadedBlocks; ++m)
-            QCOMPARE(rig.db().GetPoz(m, 0), QStringLiteral("T%1-1").arg(m + 1));
-        return;
-    }
-    // A block that does not parse: its error is shown and nothing of the file is applied.
-    QCOMPARE(rig.msg.shown.size(), 2);
-    QCOMPARE(rig.msg.shown.at(1).icon, link::MsgIcon::Error);
-    QVERIFY(!rig.msg.shown.at(1).text.isEmpty());
+    QVERIFY(rig.db().Blok == before);
     QCOMPARE(rig.db().GetTipModul(0), 4);
-    QCOMPARE(rig.db().GetPoz(0, 0), QStringLiteral("T1-1"));
     QCOMPARE(rig.form->Serv().RegimFile, 0);
     QVERIFY(rig.form->LabelFile->isHidden());
+}
+
+void TstConfigFiles::openAfterDeviceRead()
+{
+    // Device 8 read with live values; then a file saved from device 3 is opened: the panels
+    // show the file only, the status bar no longer says device 8 was read, and the export
+    // names device 3. Slot 2 has no module although its block holds bytes.
+    WriteRig rig;
+    rig.device.number = 8;
+    rig.device.types = {1, 0, 0, 0, 0, 0, 0, 0};
+    rig.form->CBoxUstr->setCurrentIndex(7);
+    rig.form->CBoxUstrClick();
+    rig.form->InPortClick();
+    QVERIFY2(rig.msg.shown.isEmpty(), qPrintable(rig.msg.texts().join(u'|')));
+    const auto label = [&](const QString &name) { return rig.form->findChild<QLabel *>(name)->text(); };
+    QVERIFY(!label(QStringLiteral("NV1M1")).isEmpty());
+    QVERIFY(rig.form->StatusText().contains(QStringLiteral("прочитано в")));
+
+    QByteArray bytes = configBytes({2, 0, 0, 0, 0, 0, 0, 0});
+    bytes[0] = 2;                                       // saved from device 3
+    bytes.replace(10 + 230, 230, moduleBlock(2, 2));    // a stale block in the empty slot 2
+    const QString file = rig.path(QStringLiteral("dev3.zelt"));
+    writeFile(file, bytes);
+    rig.files.names = {file};
+    rig.form->OpenFileClick();
+    QVERIFY2(rig.msg.shown.isEmpty(), qPrintable(rig.msg.texts().join(u'|')));
+    for (int j = 1; j <= 6; ++j) {
+        QCOMPARE(label(QStringLiteral("V%1M1").arg(j)), QString());
+        QCOMPARE(label(QStringLiteral("NV%1M1").arg(j)), QString());
+        QCOMPARE(label(QStringLiteral("AV%1M1").arg(j)), QString());
+        QCOMPARE(label(QStringLiteral("KV%1M2").arg(j)), QString());
+    }
+    QCOMPARE(label(QStringLiteral("KV1M1")), QStringLiteral("T1-1"));
+    QVERIFY(!rig.form->StatusText().contains(QStringLiteral("прочитано в")));
+    QVERIFY(rig.form->StatusText().contains(QStringLiteral("данные из файла")));
+    QCOMPARE(rig.db().GetPoz(1, 0), QString());
+
+    const QString json = rig.path(QStringLiteral("out.json"));
+    rig.files.names = {json};
+    rig.form->ExportClick();
+    const QJsonObject root = QJsonDocument::fromJson(readAll(json)).object();
+    QCOMPARE(root.value(QStringLiteral("device")).toInt(), 3);
+    QCOMPARE(root.value(QStringLiteral("modules")).toArray().size(), 1);
 }
 
 void TstConfigFiles::openMissingFile()
@@ -398,8 +433,9 @@ void TstConfigFiles::openRefusesBlockOfAnotherSlot()
     rig.files.names = {file};
 
     rig.form->OpenFileClick();
-    QCOMPARE(rig.msg.texts(), QStringList{QStringLiteral("Модуль 1: блок параметров содержит номер модуля 2")});
-    QCOMPARE(rig.msg.shown.first().icon, link::MsgIcon::Error);
+    QCOMPARE(rig.msg.texts(), QStringList{QStringLiteral("Файл swapped.zelt не является файлом конфигурации ZELT-3: "
+                                                         "Модуль 1: блок параметров содержит номер модуля 2")});
+    QCOMPARE(rig.msg.shown.first().icon, link::MsgIcon::Warning);
     QVERIFY(rig.db().Blok == before);
     QCOMPARE(rig.db().GetTipModul(0), 4);
     QCOMPARE(rig.form->Serv().RegimFile, 0);
