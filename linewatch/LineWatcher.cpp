@@ -124,7 +124,7 @@ linequeue::TxOptions LineWatcher::options(const DeviceWatch &d) const
     // and one that is silent (or has not answered yet) gets a single attempt.
     o.answerMs = scan::answerTimeoutMs(baud > 0 ? baud : 9600, kAnswerMarginMs);
     o.retryPauseMs = 0;
-    o.attempts = d.link == LinkState::Answering ? 2 : 1;
+    o.attempts = d.link == LinkState::Answering ? attempts_ : 1;
     return o;
 }
 
