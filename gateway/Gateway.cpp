@@ -6,6 +6,7 @@
 #include "MqttClient.h"
 #include "ShareServer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHostInfo>
 
@@ -133,7 +134,9 @@ bool Gateway::start(QString *error)
                         e.kind = history::EventKind::RemoteWrite;
                         e.severity = history::Severity::Information;
                         e.condition = QStringLiteral("0x%1").arg(func, 2, 16, QChar(u'0'));
-                        e.text = QStringLiteral("запись 0x%1 клиентом %2").arg(func, 2, 16, QChar(u'0')).arg(client);
+                        e.text = QCoreApplication::translate("gateway", "запись 0x%1 клиентом %2")
+                                     .arg(func, 2, 16, QChar(u'0'))
+                                     .arg(client);
                         if (store_->AddEvent(e))
                             o->kick();
                     });

@@ -103,7 +103,8 @@ QByteArray eventPayload(const history::JournalEvent &e)
         {QStringLiteral("to"), e.newState},
         {QStringLiteral("value"), number(e.value)},
         {QStringLiteral("unit"), e.unit},
-        {QStringLiteral("setpoint"), number(e.setpoint)},
+        // Setpoints are kept as single-precision numbers: 1.4, not 1.399999976158142.
+        {QStringLiteral("setpoint"), number(std::isfinite(e.setpoint) ? QString::number(e.setpoint, 'g', 7).toDouble() : e.setpoint)},
     };
     if (!e.text.isEmpty())
         o.insert(QStringLiteral("text"), e.text);
