@@ -77,7 +77,8 @@ double percentile(std::vector<double> v, double p)
 double meanCycle(gateway::LineRunner &r, int cycles)
 {
     std::vector<double> ms;
-    QObject::connect(&r, &gateway::LineRunner::cycleDone, &r, [&](int, qint64 t) { ms.push_back(double(t)); });
+    // Received in this thread, whichever thread the runner works in.
+    QObject::connect(&r, &gateway::LineRunner::cycleDone, qApp, [&](int, qint64 t) { ms.push_back(double(t)); });
     QElapsedTimer limit;
     limit.start();
     while (int(ms.size()) < cycles + 1 && limit.elapsed() < 300000)
@@ -196,10 +197,7 @@ int main(int argc, char **argv)
         const auto cfg = gateway::parseGatewayConfig(mqttSection(broker.port(), dir.filePath(QStringLiteral("s0")))
                                                          + lineSection(QStringLiteral("demo"), line.ptyPath()),
                                                      dir.filePath(QStringLiteral("g.ini")), &e);
-        history::HistoryStore store;
-        QDir().mkpath(dir.filePath(QStringLiteral("s0")));
-        store.Open(dir.filePath(QStringLiteral("s0/history.sqlite")));
-        gateway::LineRunner runner(cfg->lines.first(), store);
+        gateway::LineRunner runner(cfg->lines.first());
         // The length of one polling transaction: what a share client may have to wait for.
         QElapsedTimer turn;
         std::vector<double> turns;
@@ -270,7 +268,7 @@ int main(int argc, char **argv)
     proc.setStandardErrorFile(QProcess::nullDevice());
     proc.start(gw, {QStringLiteral("--config"), tenIni});
     proc.waitForStarted(10000);
-    waitMs(15000); // the first cycles read every block
+    waitMs(30000); // the first cycles read every block, the broker takes every retained state
     collectLatency(*sub, tenLatency);
     const qint64 t0 = cpuTicks(proc.processId());
     const qint64 m0 = messages;

@@ -3,6 +3,7 @@
 #include "EventOutbox.h"
 #include "LinePublisher.h"
 #include "LineRunner.h"
+#include "LineThread.h"
 #include "MqttClient.h"
 #include "ShareServer.h"
 
@@ -37,7 +38,7 @@ private:
 
 struct Gateway::Line {
     LineConfig cfg;
-    std::unique_ptr<LineRunner> runner;
+    std::unique_ptr<LineThread> thread;
     std::unique_ptr<mqtt::MqttClient> client;
     std::unique_ptr<LinePublisher> publisher;
     std::unique_ptr<EventOutbox> outbox;
@@ -60,7 +61,7 @@ quint16 Gateway::sharePort(int line) const
 
 LineRunner *Gateway::runner(int line) const
 {
-    return line >= 0 && line < int(lines_.size()) ? lines_[size_t(line)]->runner.get() : nullptr;
+    return line >= 0 && line < int(lines_.size()) ? lines_[size_t(line)]->thread->runner() : nullptr;
 }
 
 bool Gateway::start(QString *error)
@@ -102,21 +103,31 @@ bool Gateway::start(QString *error)
         line->outbox = std::make_unique<EventOutbox>(*outboxStore_, *line->client, lc.name, topics.events(),
                                                      cfg_.eventsPerSecond);
 
-        line->runner = std::make_unique<LineRunner>(lc, *store_);
-        LineRunner *r = line->runner.get();
+        line->thread = std::make_unique<LineThread>(lc);
+        LineThread *lt = line->thread.get();
+        LineRunner *r = lt->runner();
         LinePublisher *p = line->publisher.get();
         EventOutbox *o = line->outbox.get();
+        // The runner lives in its own thread: these connections are queued.
         connect(r, &LineRunner::lineOnline, p, &LinePublisher::setLineOnline);
         connect(r, &LineRunner::deviceOnline, p, &LinePublisher::setDeviceOnline);
         connect(r, &LineRunner::deviceInfo, p, &LinePublisher::setDeviceInfo);
         connect(r, &LineRunner::inputsPolled, p, &LinePublisher::setInputs);
-        connect(r, &LineRunner::journalled, o, &EventOutbox::kick);
+        connect(r, &LineRunner::harvest, this, [this, o](const linewatch::CycleData &data) {
+            // One cycle in one transaction; the events get their ids and go to the outbox. The
+            // values' history is kept by the plant's consumers (InfluxDB, ...), not here: the
+            // gateway's database holds the journal and what is known of the inputs.
+            std::vector<history::Sample> samples;
+            std::vector<history::JournalEvent> events = data.events;
+            if (store_ && store_->WriteCycle(samples, events, data.inputs) && !events.empty())
+                o->kick();
+        });
         connect(r, &LineRunner::logLine, this, tell);
 
         if (lc.share) {
             line->share = std::make_unique<ShareServer>(
-                lc.name, [r](const QByteArray &request, std::function<void(const QByteArray &)> done) {
-                    r->submitRaw(request, std::move(done));
+                lc.name, [lt](const QByteArray &request, std::function<void(const QByteArray &)> done) {
+                    lt->submitRaw(request, std::move(done));
                 });
             ShareServer::Limits limits;
             limits.maxClients = lc.shareClients;
@@ -160,7 +171,7 @@ bool Gateway::start(QString *error)
     }
     running_ = true;
     for (auto &line : lines_)
-        line->runner->start(nullptr); // a port that does not open is logged and tried again
+        line->thread->start(); // a port that does not open is logged and tried again
     return true;
 }
 
@@ -171,9 +182,11 @@ void Gateway::stop()
     running_ = false;
     for (auto &line : lines_) {
         line->share.reset();
-        line->runner->stop(); // its last harvest goes into the journal
+        line->thread->stop();
         line->publisher->publishOffline();
     }
+    // The lines' last signals (the harvest of the cycle they were in) are posted here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     for (auto &line : lines_)
         line->client->stop(2000);
     lines_.clear();

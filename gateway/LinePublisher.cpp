@@ -42,6 +42,8 @@ void LinePublisher::publishRetained(const QString &topic, const QByteArray &payl
 
 void LinePublisher::publishState(const InputState &s)
 {
+    if (!client_.isConnected())
+        return; // all of them go out again on reconnect
     if (client_.publish(topics_.inputState(s.device, s.module, s.input), statePayload(s), 0, true) > 0)
         ++statesPublished_;
 }

@@ -42,8 +42,8 @@ DeviceInfo infoOf(const linewatch::DeviceWatch &d)
 
 } // namespace
 
-LineRunner::LineRunner(LineConfig cfg, history::HistoryStore &store, QObject *parent)
-    : QObject(parent), cfg_(std::move(cfg)), store_(store), port_(line_, clock_, messenger_), queue_(port_),
+LineRunner::LineRunner(LineConfig cfg, QObject *parent)
+    : QObject(parent), cfg_(std::move(cfg)), port_(line_, clock_, messenger_), queue_(port_),
       watcher_(queue_)
 {
     connect(&messenger_, &LogMessenger::logLine, this, &LineRunner::logLine);
@@ -214,19 +214,16 @@ void LineRunner::onDevice(int number)
 
 void LineRunner::onHarvest(const linewatch::CycleData &data)
 {
-    std::vector<history::JournalEvent> events;
-    events.reserve(data.events.size());
+    linewatch::CycleData out;
+    out.samples = data.samples;
+    out.inputs = data.inputs;
     for (const history::JournalEvent &e : data.events) {
         // Looking for devices, the numbers nobody answers to are no news.
         if (cfg_.scan && e.kind == history::EventKind::DeviceSilent && e.oldState.isEmpty())
             continue;
-        events.push_back(e);
+        out.events.push_back(e);
     }
-    std::vector<history::Sample> samples = data.samples;
-    if (!store_.WriteCycle(samples, events, data.inputs))
-        return;
-    if (!events.empty())
-        emit journalled();
+    emit harvest(out);
 }
 
 void LineRunner::onCycle(int cycle, qint64 ms)

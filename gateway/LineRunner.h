@@ -1,16 +1,19 @@
 #pragma once
 // One configured line of the gateway at work: its port (serial or tcp://), the exchange
 // object, the line's queue and the watcher that polls its devices. What the watcher sees
-// goes out as signals for the publisher (device status and info, input states); its journal
-// rows go into the gateway's history store. Share clients' requests run through the same
-// queue, before polling. A port that fails is opened again every few seconds.
+// goes out as signals: for the publisher (device status and info, input states) and each
+// cycle's harvest for the journal. Share clients' requests run through the same queue,
+// before polling. A port that fails is opened again every few seconds.
+//
+// The exchange waits in nested event loops, so two lines in one thread would nest their
+// waits and hold each other up; the gateway runs each runner in a thread of its own and
+// talks to it through signals and queued calls only (LineThread).
 
 #include "GatewayConfig.h"
 #include "Payloads.h"
 
 #include "Clock.h"
 #include "Comportclass.h"
-#include "HistoryStore.h"
 #include "LineQueue.h"
 #include "LineWatcher.h"
 #include "NamedLine.h"
@@ -39,7 +42,7 @@ signals:
 class LineRunner : public QObject {
     Q_OBJECT
 public:
-    LineRunner(LineConfig cfg, history::HistoryStore &store, QObject *parent = nullptr);
+    explicit LineRunner(LineConfig cfg, QObject *parent = nullptr);
     ~LineRunner() override;
 
     // Opens the port and starts polling; a port that does not open is tried again (false
@@ -59,8 +62,8 @@ signals:
     void deviceOnline(int device, bool online);
     void deviceInfo(const zelt::gateway::DeviceInfo &info);
     void inputsPolled(const QList<zelt::gateway::InputState> &inputs);
-    // Events were written to the journal.
-    void journalled();
+    // One cycle's values and journal rows, with what the events need of the filter below.
+    void harvest(const zelt::linewatch::CycleData &data);
     void cycleDone(int cycle, qint64 ms);
     void logLine(const QString &text);
 
@@ -71,7 +74,6 @@ private:
     void onCycle(int cycle, qint64 ms);
 
     LineConfig cfg_;
-    history::HistoryStore &store_;
     link::NamedLine line_;
     link::RealClock clock_;
     LogMessenger messenger_;
@@ -87,3 +89,5 @@ private:
 };
 
 } // namespace zelt::gateway
+
+Q_DECLARE_METATYPE(zelt::linewatch::CycleData)

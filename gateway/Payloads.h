@@ -6,6 +6,7 @@
 #include "JournalEvent.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -79,3 +80,6 @@ QList<DiscoveryMessage> discoveryMessages(const QString &discoveryPrefix, const 
                                           const InputState &s);
 
 } // namespace zelt::gateway
+
+Q_DECLARE_METATYPE(zelt::gateway::DeviceInfo)
+Q_DECLARE_METATYPE(zelt::gateway::InputState)

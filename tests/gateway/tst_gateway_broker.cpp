@@ -150,6 +150,11 @@ private slots:
         const QJsonObject sensor = json(late.last(QStringLiteral("homeassistant/sensor/zelt_demo_1_1_1/config")));
         QCOMPARE(sensor.value(QStringLiteral("state_topic")).toString(), QStringLiteral("zelt/demo/1/1/1/state"));
         QVERIFY(!late.last(QStringLiteral("homeassistant/binary_sensor/zelt_demo_1_1_1_alarm/config")).isEmpty());
+        // Home Assistant restarted: its "online" brings the discovery again.
+        const QString config = QStringLiteral("homeassistant/sensor/zelt_demo_1_1_1/config");
+        const int before = late.count(config);
+        QVERIFY(late.client->publish(QStringLiteral("homeassistant/status"), "online", 1, false) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(late.count(config) > before, 10000);
     }
 
     void cliReadsThroughTheShareWhilePolling()
