@@ -233,7 +233,7 @@ int main(int argc, char **argv)
                            + lineSection(QStringLiteral("demo"), line.ptyPath(), share));
         auto sub = subscriber(broker.port(), QStringLiteral("bench-one"));
         QProcess proc;
-        proc.setStandardErrorFile(QProcess::nullDevice());
+        proc.setStandardErrorFile(dir.filePath(QStringLiteral("one.log")));
         proc.start(gw, {QStringLiteral("--config"), ini});
         proc.waitForStarted(10000);
         waitMs(5000); // the first cycle reads every block
@@ -282,6 +282,11 @@ int main(int argc, char **argv)
     proc.waitForFinished(15000);
     sub->stop();
 
+    if (latency.size() < 100) {
+        QFile log(dir.filePath(QStringLiteral("one.log")));
+        log.open(QIODevice::ReadOnly);
+        std::fprintf(stderr, "bench_gateway: few state messages; the gateway said:\n%s\n", log.readAll().constData());
+    }
     std::printf("latency_median_ms: %.1f\n", percentile(latency, 0.5));
     std::printf("latency_p99_ms: %.1f\n", percentile(latency, 0.99));
     std::printf("latency_samples: %zu\n", latency.size());

@@ -114,15 +114,16 @@ QHostAddress hostAddress(const IniEntry &e, const QString &text)
     return a;
 }
 
+// "host:port", or a port alone: loopback, so only this computer's programs reach the line.
 void readShare(const IniEntry &e, LineConfig &line)
 {
     const qsizetype colon = e.value.lastIndexOf(u':');
     bool ok = false;
-    const int port = colon > 0 ? e.value.mid(colon + 1).toInt(&ok, 10) : 0;
+    const int port = e.value.mid(colon + 1).toInt(&ok, 10);
     if (!ok || port < 1 || port > 65535)
         bad(e, QStringLiteral("\"%1\" is not host:port (port 1..65535)").arg(e.value));
     line.share = true;
-    line.shareHost = hostAddress(e, e.value.left(colon));
+    line.shareHost = colon > 0 ? hostAddress(e, e.value.left(colon)) : QHostAddress(QHostAddress::LocalHost);
     line.sharePort = quint16(port);
 }
 

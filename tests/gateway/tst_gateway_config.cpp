@@ -52,7 +52,7 @@ private slots:
         const QByteArray text = "# two lines side by side\n"
                                 "[line.north]\nport = tcp://10.0.0.5:4001\ndevices = 7, 1,2 ,5-6,2\nparity = even\n"
                                 "attempts = 3\npoll_pause = 500\ntx_delay=10\n"
-                                "[line.south-2]\nport = /dev/ttyUSB0\ndevices = scan\nbaud = 19200\nstop = 1\n";
+                                "[line.south-2]\nport = /dev/ttyUSB0\ndevices = scan\nbaud = 19200\nstop = 1\nshare = 4002\n";
         ConfigError e;
         const auto cfg = parseGatewayConfig(text, QStringLiteral("g.ini"), &e);
         QVERIFY2(cfg, qPrintable(e.text()));
@@ -64,6 +64,9 @@ private slots:
         QCOMPARE(cfg->lines[0].txDelayMs, 10);
         QVERIFY(!cfg->lines[0].share);
         QVERIFY(cfg->lines[1].scan);
+        QVERIFY(cfg->lines[1].share); // a port alone: loopback
+        QCOMPARE(cfg->lines[1].shareHost, QHostAddress(QHostAddress::LocalHost));
+        QCOMPARE(cfg->lines[1].sharePort, quint16(4002));
         QCOMPARE(cfg->lines[1].baud, 19200);
         QCOMPARE(cfg->lines[1].stopBits, 1);
     }
@@ -80,7 +83,8 @@ private slots:
         QTest::newRow("reversed range") << QByteArray("[line.demo]\nport = x\ndevices = 4-1\n") << 3 << "devices";
         QTest::newRow("misspelt key") << QByteArray("[mqtt]\nhots = a\n" + line) << 2 << "hots";
         QTest::newRow("port twice") << QByteArray(line + "port = /dev/pts/4\n") << 4 << "port";
-        QTest::newRow("share without port") << QByteArray(line + "share = 127.0.0.1\n") << 4 << "share";
+        QTest::newRow("share without port") << QByteArray(line + "share = 127.0.0.1:\n") << 4 << "share";
+        QTest::newRow("share port 0") << QByteArray(line + "share = 0\n") << 4 << "share";
         QTest::newRow("share host no address") << QByteArray(line + "share = gateway:4001\n") << 4 << "share";
         QTest::newRow("allow without share") << QByteArray(line + "share_allow = 10.0.0.1\n") << 4 << "share_allow";
         QTest::newRow("broker port") << QByteArray("[mqtt]\nport = 0\n" + line) << 2 << "port";
