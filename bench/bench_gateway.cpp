@@ -192,6 +192,7 @@ int main(int argc, char **argv)
     // ---- the direct line; the bare queue and watcher; the gateway publishing (in process) ----
     const double direct = meanIdentify(line.ptyPath(), 20);
     double bare = 0, published = 0, turnMean = 0, turnMax = 0;
+    std::vector<double> toPublish;
     {
         gateway::ConfigError e;
         const auto cfg = gateway::parseGatewayConfig(mqttSection(broker.port(), dir.filePath(QStringLiteral("s0")))
@@ -219,11 +220,23 @@ int main(int argc, char **argv)
         gateway::Gateway g(*cfg);
         QString why;
         g.start(&why);
+        // The gateway's own part of the latency: from the reply to the publishing thread.
+        QObject::connect(g.runner(0), &gateway::LineRunner::inputsPolled, qApp,
+                         [&](const QList<gateway::InputState> &states) {
+                             if (!states.isEmpty())
+                                 toPublish.push_back(double(states.first().time.msecsTo(QDateTime::currentDateTime())));
+                         });
         published = meanCycle(*g.runner(0), 5);
         g.stop();
     }
 
+    line.stop();
+
     // ---- zelt-gateway as a process: latency at a subscriber, a request through the share ----
+    if (!line.start(demo, {}, sim)) {
+        std::fprintf(stderr, "bench_gateway: %s\n", qPrintable(line.errorString()));
+        return 1;
+    }
     const quint16 share = freePort();
     std::vector<double> latency;
     double shared = -1;
@@ -290,6 +303,8 @@ int main(int argc, char **argv)
     std::printf("latency_median_ms: %.1f\n", percentile(latency, 0.5));
     std::printf("latency_p99_ms: %.1f\n", percentile(latency, 0.99));
     std::printf("latency_samples: %zu\n", latency.size());
+    std::printf("latency_reply_to_publish_median_ms: %.1f\n", percentile(toPublish, 0.5));
+    std::printf("latency_reply_to_publish_p99_ms: %.1f\n", percentile(toPublish, 0.99));
     std::printf("cycle_bare_ms: %.0f\n", bare);
     std::printf("cycle_publishing_ms: %.0f\n", published);
     std::printf("cycle_ratio: %.3f\n", bare > 0 ? published / bare : 0);

@@ -96,6 +96,9 @@ bool MqttClient::start(QString *error)
             *error = QStringLiteral("cannot create the MQTT client: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
+    // Small messages at once, not held back for the acknowledgement of the one before
+    // (Nagle's algorithm and delayed ACKs would add some 40 ms to a state message).
+    mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(mosq_, &MosqCallbacks::onConnect);
     mosquitto_disconnect_callback_set(mosq_, &MosqCallbacks::onDisconnect);
     mosquitto_publish_callback_set(mosq_, &MosqCallbacks::onPublish);

@@ -59,6 +59,8 @@ public:
         // Started by root (a container, CI), the broker would become user mosquitto and could
         // not read its files in our temporary folder; as anyone else this line does nothing.
         text += "user root\n";
+        // Messages to subscribers leave at once (see docs/gateway.md on latency).
+        text += "set_tcp_nodelay true\n";
         text += "log_dest stderr\nlog_type error\nlog_type warning\n" + extra_;
         f.write(text);
         f.close();
