@@ -1036,6 +1036,124 @@ of the end of the scale?</translation>
     </message>
 </context>
 <context>
+    <name>history</name>
+    <message>
+        <source>состояние входа</source>
+        <translation>input state</translation>
+    </message>
+    <message>
+        <source>нет ответа</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>снова отвечает</source>
+        <translation>answers again</translation>
+    </message>
+    <message>
+        <source>порт потерян</source>
+        <translation>port lost</translation>
+    </message>
+    <message>
+        <source>порт снова работает</source>
+        <translation>port works again</translation>
+    </message>
+    <message>
+        <source>номер изменен</source>
+        <translation>number changed</translation>
+    </message>
+    <message>
+        <source>конфигурация записана</source>
+        <translation>configuration written</translation>
+    </message>
+    <message>
+        <source>квитирование</source>
+        <translation>acknowledgement</translation>
+    </message>
+    <message>
+        <source>авария</source>
+        <translation>alarm</translation>
+    </message>
+    <message>
+        <source>предупреждение</source>
+        <translation>warning</translation>
+    </message>
+    <message>
+        <source>связь</source>
+        <translation>link</translation>
+    </message>
+    <message>
+        <source>информация</source>
+        <translation>information</translation>
+    </message>
+</context>
+<context>
+    <name>linewatch</name>
+    <message>
+        <source>неверный номер устройства: %1 (допустимо 1-31)</source>
+        <translation>wrong device number: %1 (1-31 allowed)</translation>
+    </message>
+    <message>
+        <source>не определен тип прибора</source>
+        <translation>device type unknown</translation>
+    </message>
+    <message>
+        <source>не ZELT (код %1)</source>
+        <translation>not a ZELT (code %1)</translation>
+    </message>
+    <message>
+        <source>отвечает</source>
+        <translation>answers</translation>
+    </message>
+    <message>
+        <source>нет ответа с %1</source>
+        <translation>no answer since %1</translation>
+    </message>
+    <message>
+        <source>нет ответа</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>устройство %1 снова отвечает</source>
+        <translation>device %1 answers again</translation>
+    </message>
+    <message>
+        <source>устройство %1 не отвечает</source>
+        <translation>device %1 does not answer</translation>
+    </message>
+    <message>
+        <source>порт потерян</source>
+        <translation>port lost</translation>
+    </message>
+    <message>
+        <source>порт %1 не открыт</source>
+        <translation>port %1 not open</translation>
+    </message>
+    <message>
+        <source>порт %1: %2</source>
+        <translation>port %1: %2</translation>
+    </message>
+    <message>
+        <source>порт работает</source>
+        <translation>port works</translation>
+    </message>
+    <message>
+        <source>порт %1 снова работает</source>
+        <translation>port %1 works again</translation>
+    </message>
+    <message>
+        <source>уставка %1, %2</source>
+        <translation>setpoint %1, %2</translation>
+    </message>
+    <message>
+        <source>выше</source>
+        <translation>above</translation>
+    </message>
+    <message>
+        <source>ниже</source>
+        <translation>below</translation>
+    </message>
+</context>
+<context>
     <name>link</name>
     <message>
         <source>COM-порт отключен. Проверьте оборудование, перезапустите программу.</source>
@@ -1746,6 +1864,40 @@ From now on only that one counts.</translation>
         <source>не прочитано</source>
         <translation>not read</translation>
     </message>
+    <message>
+        <source>Обзор линии</source>
+        <translation>Line overview</translation>
+    </message>
+    <message>
+        <source>Журнал событий</source>
+        <translation>Event journal</translation>
+    </message>
+    <message>
+        <source>История значений и журнал событий отключены: %1.
+Опрос продолжается; запись возобновится сама, когда файл снова можно будет записать.</source>
+        <translation>Value history and event journal are off: %1.
+Polling goes on; recording resumes by itself once the file can be written again.</translation>
+    </message>
+    <message>
+        <source>Файл истории был поврежден и сохранен как %1; начат новый.</source>
+        <translation>The history file was damaged and kept as %1; a new one was started.</translation>
+    </message>
+    <message>
+        <source>неквитированных тревог: %1</source>
+        <translation>unacknowledged alarms: %1</translation>
+    </message>
+    <message>
+        <source>устройство %1 получило номер %2</source>
+        <translation>device %1 got number %2</translation>
+    </message>
+    <message>
+        <source>конфигурация записана и подтверждена</source>
+        <translation>configuration written and confirmed</translation>
+    </message>
+    <message>
+        <source>; резервная копия: %1</source>
+        <translation>; backup: %1</translation>
+    </message>
 </context>
 <context>
     <name>monitor</name>
@@ -1895,10 +2047,6 @@ Replace it?</translation>
         <translation>Save PNG...</translation>
     </message>
     <message>
-        <source>Увеличение: выделите область мышью</source>
-        <translation>Zoom: drag a rectangle with the mouse</translation>
-    </message>
-    <message>
         <source>Входы:</source>
         <translation>Inputs:</translation>
     </message>
@@ -1944,12 +2092,342 @@ Replace it?</translation>
         <source>Не удалось сохранить файл </source>
         <translation>Cannot save the file </translation>
     </message>
+    <message>
+        <source>Увеличение: выделите область мышью; сдвиг: правая кнопка или стрелки</source>
+        <translation>Zoom: drag a rectangle; pan: right mouse button or arrow keys</translation>
+    </message>
+    <message>
+        <source>15 мин</source>
+        <translation>15 min</translation>
+    </message>
+    <message>
+        <source>1 ч</source>
+        <translation>1 h</translation>
+    </message>
+    <message>
+        <source>8 ч</source>
+        <translation>8 h</translation>
+    </message>
+    <message>
+        <source>24 ч</source>
+        <translation>24 h</translation>
+    </message>
+    <message>
+        <source>7 дней</source>
+        <translation>7 days</translation>
+    </message>
+    <message>
+        <source>другой...</source>
+        <translation>other...</translation>
+    </message>
+    <message>
+        <source>Диапазон:</source>
+        <translation>Range:</translation>
+    </message>
+    <message>
+        <source>%1 мин</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 ч</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1 дн.</source>
+        <translation>%1 d</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (%3)</source>
+        <translation>%1 — %2 (%3)</translation>
+    </message>
 </context>
 <context>
     <name>zelt::dialogs::QtMessenger</name>
     <message>
         <source>Повтор</source>
         <translation>Retry</translation>
+    </message>
+</context>
+<context>
+    <name>zelt::history::HistoryStore</name>
+    <message>
+        <source>нет файла истории %1</source>
+        <translation>no history file %1</translation>
+    </message>
+    <message>
+        <source>не удалось создать папку %1; проверьте права на нее</source>
+        <translation>cannot create the folder %1; check its permissions</translation>
+    </message>
+    <message>
+        <source>файл истории %1 уже ведет другая копия программы; закройте ее</source>
+        <translation>another copy of the program keeps the history file %1; close it</translation>
+    </message>
+    <message>
+        <source>папка %1 закрыта для записи; проверьте права на нее</source>
+        <translation>the folder %1 cannot be written; check its permissions</translation>
+    </message>
+    <message>
+        <source>файл истории %1 поврежден</source>
+        <translation>the history file %1 is damaged</translation>
+    </message>
+    <message>
+        <source>файл истории %1 поврежден и не переименовывается</source>
+        <translation>the history file %1 is damaged and cannot be renamed</translation>
+    </message>
+    <message>
+        <source>файл истории %1 не удалось открыть</source>
+        <translation>cannot open the history file %1</translation>
+    </message>
+    <message>
+        <source>файл истории %1 создан более новой версией программы</source>
+        <translation>the history file %1 was made by a newer version of the program</translation>
+    </message>
+    <message>
+        <source>в файле %1 нет истории</source>
+        <translation>the file %1 holds no history</translation>
+    </message>
+    <message>
+        <source>История значений и журнал событий отключены: %1.
+Опрос продолжается; запись возобновится сама, как только файл %2 снова можно будет записать (освободите место на диске, проверьте права на папку, закройте другую копию программы).</source>
+        <translation>Value history and event journal are off: %1.
+Polling goes on; recording resumes by itself as soon as the file %2 can be written again (free disk space, check the folder&apos;s permissions, close the other copy of the program).</translation>
+    </message>
+    <message>
+        <source>ошибка записи</source>
+        <translation>write error</translation>
+    </message>
+</context>
+<context>
+    <name>zelt::journal::AckDialog</name>
+    <message>
+        <source>Квитировать</source>
+        <translation>Acknowledge</translation>
+    </message>
+    <message>
+        <source>Отметить как просмотренные тревоги: %1</source>
+        <translation>Mark alarms as seen: %1</translation>
+    </message>
+    <message>
+        <source>Кто:</source>
+        <translation>Who:</translation>
+    </message>
+    <message>
+        <source>Комментарий:</source>
+        <translation>Comment:</translation>
+    </message>
+</context>
+<context>
+    <name>zelt::journal::JournalWindow</name>
+    <message>
+        <source>Журнал событий</source>
+        <translation>Event journal</translation>
+    </message>
+    <message>
+        <source>все</source>
+        <translation>all</translation>
+    </message>
+    <message>
+        <source>состояния входов</source>
+        <translation>input states</translation>
+    </message>
+    <message>
+        <source>связь</source>
+        <translation>link</translation>
+    </message>
+    <message>
+        <source>записи и номера</source>
+        <translation>writes and numbers</translation>
+    </message>
+    <message>
+        <source>квитирования</source>
+        <translation>acknowledgements</translation>
+    </message>
+    <message>
+        <source>1 ч</source>
+        <translation>1 h</translation>
+    </message>
+    <message>
+        <source>24 ч</source>
+        <translation>24 h</translation>
+    </message>
+    <message>
+        <source>7 дней</source>
+        <translation>7 days</translation>
+    </message>
+    <message>
+        <source>30 дней</source>
+        <translation>30 days</translation>
+    </message>
+    <message>
+        <source>Квитировать</source>
+        <translation>Acknowledge</translation>
+    </message>
+    <message>
+        <source>Экспорт CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>Устройство:</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>Вид:</source>
+        <translation>Kind:</translation>
+    </message>
+    <message>
+        <source>За:</source>
+        <translation>Span:</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Устр.</source>
+        <translation>Dev.</translation>
+    </message>
+    <message>
+        <source>Модуль</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>Вход</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Позиция</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>Вид</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Важность</source>
+        <translation>Severity</translation>
+    </message>
+    <message>
+        <source>Условие</source>
+        <translation>Condition</translation>
+    </message>
+    <message>
+        <source>Переход</source>
+        <translation>Transition</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Уставка</source>
+        <translation>Setpoint</translation>
+    </message>
+    <message>
+        <source>Квитировано</source>
+        <translation>Acknowledged</translation>
+    </message>
+    <message>
+        <source>Записей: %1 | неквитированных тревог: %2</source>
+        <translation>Rows: %1 | unacknowledged alarms: %2</translation>
+    </message>
+    <message>
+        <source>История отключена</source>
+        <translation>History is off</translation>
+    </message>
+    <message>
+        <source>Выберите в журнале неквитированные тревоги.</source>
+        <translation>Select unacknowledged alarms in the journal.</translation>
+    </message>
+    <message>
+        <source>Квитирование не записано: история отключена.</source>
+        <translation>Acknowledgement not recorded: history is off.</translation>
+    </message>
+    <message>
+        <source>журнал.csv</source>
+        <translation>journal.csv</translation>
+    </message>
+    <message>
+        <source>CSV, UTF-8 (*.csv);;Все файлы (*)</source>
+        <translation>CSV, UTF-8 (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1: %2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>zelt::overview::OverviewWindow</name>
+    <message>
+        <source>Обзор линии</source>
+        <translation>Line overview</translation>
+    </message>
+    <message>
+        <source>Устройства:</source>
+        <translation>Devices:</translation>
+    </message>
+    <message>
+        <source>например 1-4, 7; или &quot;Поиск устройств&quot;</source>
+        <translation>e.g. 1-4, 7; or &quot;Find devices&quot;</translation>
+    </message>
+    <message>
+        <source>Номера устройств линии, через запятую или диапазоном</source>
+        <translation>Numbers of the line&apos;s devices, separated by commas or as ranges</translation>
+    </message>
+    <message>
+        <source>Пуск</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Тип</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Связь</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Последний ответ</source>
+        <translation>Last answer</translation>
+    </message>
+    <message>
+        <source>Входы вне нормы</source>
+        <translation>Inputs out of norm</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок: открыть устройство в главном окне</source>
+        <translation>Double-click: open the device in the main window</translation>
+    </message>
+    <message>
+        <source>Укажите номера устройств линии (1-31) или выполните &quot;Поиск устройств&quot;.</source>
+        <translation>Give the numbers of the line&apos;s devices (1-31) or run &quot;Find devices&quot;.</translation>
+    </message>
+    <message>
+        <source>Модуль %1</source>
+        <translation>Module %1</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Опрос идет</source>
+        <translation>Polling</translation>
+    </message>
+    <message>
+        <source>Опрос остановлен</source>
+        <translation>Polling stopped</translation>
+    </message>
+    <message>
+        <source> | циклов: %1 | время цикла: %2 с</source>
+        <translation> | cycles: %1 | cycle time: %2 s</translation>
+    </message>
+    <message>
+        <source> | порт потерян</source>
+        <translation> | port lost</translation>
     </message>
 </context>
 </TS>

@@ -91,6 +91,36 @@ quint64 LineQueue::PostJob(Priority p, const QObject *owner, Job job)
     return enqueue(std::move(item));
 }
 
+bool LineQueue::RunNow(Priority p, const QObject *owner, const Job &job)
+{
+    if (LineBusy() || !commands_.empty()) {
+        PostJob(p, owner, job);
+        return false;
+    }
+    Item item;
+    item.priority = p;
+    item.owner = owner;
+    item.hasOwner = owner != nullptr;
+    item.job = job;
+    runJob(item);
+    return true;
+}
+
+void LineQueue::runJob(const Item &item)
+{
+    const QPointer<LineQueue> self(this);
+    inTurn_ = true;
+    ++served_;
+    emit TurnStarted(-1, item.priority == Priority::Command);
+    item.job();
+    if (!self)
+        return;
+    inTurn_ = false;
+    emit TurnEnded(-1, link::Status::Ok);
+    if (!commands_.empty() || !polls_.empty())
+        schedule();
+}
+
 bool LineQueue::Cancel(quint64 ticket)
 {
     for (auto *q : {&commands_, &polls_}) {
@@ -182,39 +212,35 @@ void LineQueue::serve()
         emit Drained();
         return;
     }
+    if (item.job) {
+        runJob(item);
+        return;
+    }
     const QPointer<LineQueue> self(this);
     inTurn_ = true;
     ++served_;
-    const bool command = item.priority == Priority::Command;
-    emit TurnStarted(item.job ? -1 : item.devIndex, command);
-    int status = link::Status::Ok;
-    if (item.job) {
-        item.job();
-    } else {
-        Outcome o;
-        {
-            const OptionsScope options(port_, item.options);
-            o.startedMs = steadyMs();
-            o.status = port_.Exchange(item.devIndex, item.func,
-                                      std::span<const std::uint8_t>(
-                                          reinterpret_cast<const std::uint8_t *>(item.payload.constData()),
-                                          static_cast<std::size_t>(item.payload.size())),
-                                      o.reply);
-            o.endedMs = steadyMs();
-        }
-        o.receivedLength = port_.ReceivedLength();
-        o.requestLength = static_cast<int>(item.payload.size()) + 4;
-        status = o.status;
-        if (!self)
-            return;
-        inTurn_ = false; // done may post the next transaction of its sequence
-        if (item.done && !(item.hasOwner && item.owner.isNull()))
-            item.done(o);
+    emit TurnStarted(item.devIndex, item.priority == Priority::Command);
+    Outcome o;
+    {
+        const OptionsScope options(port_, item.options);
+        o.startedMs = steadyMs();
+        o.status = port_.Exchange(item.devIndex, item.func,
+                                  std::span<const std::uint8_t>(
+                                      reinterpret_cast<const std::uint8_t *>(item.payload.constData()),
+                                      static_cast<std::size_t>(item.payload.size())),
+                                  o.reply);
+        o.endedMs = steadyMs();
     }
+    o.receivedLength = port_.ReceivedLength();
+    o.requestLength = static_cast<int>(item.payload.size()) + 4;
     if (!self)
         return;
-    inTurn_ = false;
-    emit TurnEnded(item.job ? -1 : item.devIndex, status);
+    inTurn_ = false; // done may post the next transaction of its sequence
+    if (item.done && !(item.hasOwner && item.owner.isNull()))
+        item.done(o);
+    if (!self)
+        return;
+    emit TurnEnded(item.devIndex, o.status);
     if (!commands_.empty() || !polls_.empty())
         schedule();
     else

@@ -65,6 +65,9 @@ public:
                  Done done, const TxOptions &options = {});
     // Queues a job: job runs as one turn and may make any number of exchanges in sequence.
     quint64 PostJob(Priority p, const QObject *owner, Job job);
+    // Runs job at once as a turn when the line is free and no command waits (true), else
+    // queues it (false). For a handler that keeps its synchronous form when nothing competes.
+    bool RunNow(Priority p, const QObject *owner, const Job &job);
     // Drops queued work (not the turn in flight).
     bool Cancel(quint64 ticket);
     void CancelAll(const QObject *owner);
@@ -117,6 +120,7 @@ private:
     void schedule(int delayMs = 0);
     void serve();
     bool takeNext(Item &out);
+    void runJob(const Item &item);
     quint64 enqueue(Item item);
 
     link::TComPortClass &port_;

@@ -32,13 +32,27 @@ bool isSilence(int status)
 }
 
 // Margin for a device's turn-around before the first byte of its reply, over the wire time.
-constexpr int kAnswerMarginMs = 100;
+constexpr int kAnswerMarginMs = 150;
+// The longest reply (260 bytes) on the wire at baud, and a little: after a transaction that
+// failed or needed a second attempt, the line is left this long before the next request, so
+// that a late reply has passed and the next purge takes it off the line. Without it the tail
+// of a late reply is read as the start of the next one, and the next, and the next.
+int quietMs(int baud)
+{
+    return static_cast<int>(std::ceil(scan::byteMs(baud) * link::kReplyBufferSize)) + 30;
+}
 
 } // namespace
 
 LineWatcher::LineWatcher(linequeue::LineQueue &queue, QObject *parent)
     : QObject(parent), queue_(queue), now_([] { return QDateTime::currentDateTime(); })
 {
+    quiet_ = new QTimer(this);
+    quiet_->setSingleShot(true);
+    connect(quiet_, &QTimer::timeout, this, [this] {
+        if (running_ && !plan_.isEmpty() && devices_.count(quietNumber_))
+            post(watch(quietNumber_));
+    });
     pause_ = new QTimer(this);
     pause_->setSingleShot(true);
     connect(pause_, &QTimer::timeout, this, [this] {
@@ -111,6 +125,7 @@ void LineWatcher::Stop()
     running_ = false;
     queue_.CancelAll(this);
     pause_->stop();
+    quiet_->stop();
     plan_.clear();
     emitHarvest();
     emit RunningChanged(false);
@@ -188,6 +203,12 @@ void LineWatcher::post(DeviceWatch &d)
         nextDevice();
         return;
     }
+    const qint64 wait = quietUntil_ - steadyMs();
+    if (wait > 0) {
+        quietNumber_ = d.number;
+        quiet_->start(static_cast<int>(wait));
+        return;
+    }
     const Step &s = plan_.front();
     const int number = d.number;
     queue_.Post(linequeue::Priority::Poll, number - 1, s.func, s.payload, this,
@@ -201,6 +222,15 @@ void LineWatcher::done(int number, const linequeue::Outcome &o)
     DeviceWatch &d = watch(number);
     const QDateTime t = now_();
     const Step s = plan_.takeFirst();
+    {
+        // Longer than its request, reply, TxDelay and the answer margin: an attempt failed.
+        const int baud = std::max(queue_.Port().PortSettings.Baud.toInt(), 110);
+        const qint64 expected = queue_.Port().GetTxDelay() + kAnswerMarginMs
+                                + qint64(std::ceil(scan::byteMs(baud) * (o.requestLength + o.receivedLength)));
+        const bool probeOfSilent = o.status == link::Status::NoAnswer && d.link == LinkState::Silent;
+        if ((o.status != link::Status::Ok && !probeOfSilent) || o.endedMs - o.startedMs > expected)
+            quietUntil_ = steadyMs() + quietMs(baud);
+    }
     if (isPortFailure(o.status)) {
         portFailed(t, o.status);
         plan_.clear();

@@ -113,6 +113,9 @@ private:
     QByteArray firstHalf_, secondHalf_;
     CycleData harvest_;
     QTimer *pause_ = nullptr;   // waits after a lost port
+    QTimer *quiet_ = nullptr;   // lets a late reply pass before the next request
+    qint64 quietUntil_ = 0;     // steady ms
+    int quietNumber_ = 0;
 };
 
 } // namespace zelt::linewatch

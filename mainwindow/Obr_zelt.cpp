@@ -49,6 +49,7 @@ TForm1::TForm1(link::ISerialLine &line, link::IClock &clock, link::IMessenger &m
     Ctx.files = &files;
     Ctx.runner = &runner;
     Ctx.selectDevice = [this](int index) { SelectDevice(index); };
+    setupLine();
 
     // A port that goes away asks the window to close; never inside a running command.
     ComPortClass.onPortLost = [this] { requestClose(); };
@@ -70,6 +71,7 @@ TForm1::TForm1(link::ISerialLine &line, link::IClock &clock, link::IMessenger &m
 
 TForm1::~TForm1()
 {
+    teardownLine();
     ComPortClass.onPortLost = nullptr;
     ComPortClass.SetObserver(nullptr);
     // The monitor's window goes before the model it shows.
@@ -98,13 +100,16 @@ TForm1::~TForm1()
 
 TForm1::CommandScope::CommandScope(TForm1 &w) : w_(w)
 {
-    ++w_.commandDepth_;
+    if (w_.commandDepth_++ == 0 && w_.queue_)
+        w_.lineHold_ = std::make_unique<linequeue::LineQueue::Hold>(w_.queue_.get());
 }
 
 TForm1::CommandScope::~CommandScope()
 {
     if (w_.commandDepth_ == 1 && w_.status_)
         w_.status_->Refresh(); // the command may have opened the port, logged in, chosen a device
+    if (w_.commandDepth_ == 1)
+        w_.lineHold_.reset(); // the line's queued polling may go on
     if (--w_.commandDepth_ == 0 && w_.closePending_) {
         // Close once the handler has returned to the event loop, never inside it.
         QTimer::singleShot(0, &w_, [w = &w_] {
@@ -246,11 +251,19 @@ void TForm1::Timer1Timer()
 {
     // A tick that falls while a command runs (or the line is busy) is skipped, never run
     // inside it.
-    if (commandDepth_ > 0 || ComPortClass.IsBusy() || closing_)
+    if (commandDepth_ > 0 || ComPortClass.IsBusy() || closing_ || pollQueued_)
         return;
-    const CommandScope scope(*this);
-    ProgZELT.CiklRead = 1;
-    InPortClick();
+    // The read is a turn of the line's queue: at once when the line is free, else after the
+    // transaction in flight (the overview's polling shares the line).
+    pollQueued_ = true;
+    queue_->RunNow(linequeue::Priority::Poll, this, [this] {
+        pollQueued_ = false;
+        if (commandDepth_ > 0 || closing_)
+            return;
+        const CommandScope scope(*this);
+        ProgZELT.CiklRead = 1;
+        InPortClick();
+    });
 }
 
 void TForm1::StopTimer()

@@ -6,13 +6,16 @@
 #include "AppContext.h"
 #include "Comportclass.h"
 #include "FormPort.h"
+#include "LineQueue.h"
 #include "Obrport.h"
 
 #include <QMainWindow>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QAction;
@@ -47,6 +50,19 @@ class TrendWindow;
 }
 namespace zelt::values {
 class CsvValueLog;
+}
+namespace zelt::linewatch {
+class LineWatcher;
+struct CycleData;
+} // namespace zelt::linewatch
+namespace zelt::history {
+class HistoryStore;
+}
+namespace zelt::overview {
+class OverviewWindow;
+}
+namespace zelt::journal {
+class JournalWindow;
 }
 
 namespace zelt::ui {
@@ -104,6 +120,25 @@ public:
     monitor::MonitorWindow *Monitor() const { return monitorWindow_; }
     trends::TrendWindow *Trends() const { return trendWindow_; }
     bool ValueLogActive() const;
+
+    // ---- the whole line (Obr_zelt_line.cpp) ------------------------------------------
+    void OverviewClick();                  // Ctrl+L: "Обзор линии"
+    void JournalClick();                   // Ctrl+J: "Журнал событий"
+    // A double-click in the overview: the device is selected and read.
+    void OpenDeviceFromOverview(int number);
+    linequeue::LineQueue &Queue() { return *queue_; }
+    linewatch::LineWatcher &Watcher() { return *watcher_; }
+    history::HistoryStore &History() { return *history_; }
+    overview::OverviewWindow *Overview() const { return overviewWindow_; }
+    journal::JournalWindow *Journal() const { return journalWindow_; }
+    // The devices the overview polls on this port (remembered per port; "Поиск устройств" sets them).
+    QList<int> LineDevices() const;
+    void SetLineDevices(const QList<int> &numbers);
+    // The history file is opened at the first harvest (and its failure said once).
+    void EnsureHistory();
+    // The inputs on the trend chart, remembered for the next start.
+    QList<int> TrendInputs() const;
+    void SetTrendInputs(const std::set<int> &keys);
 
     // ---- helpers for the commands ---------------------------------------------------
     // If the polling timer runs, BtnPuskTimerClick (stops it, ErrReports back to 1).
@@ -165,6 +200,9 @@ public:
     QAction *AValueLog = nullptr;
     QAction *AMonitor = nullptr;
     QAction *ATrends = nullptr;
+    QAction *AOverview = nullptr;
+    QAction *AJournal = nullptr;
+    QLabel *AlarmCount = nullptr;          // status bar: unacknowledged alarms
     QAction *AAbout = nullptr;
     QToolBar *ToolBar1 = nullptr;
     QLabel *LabelNu = nullptr;
@@ -208,6 +246,8 @@ private:
         TForm1 &w_;
     };
     friend class CommandScope;
+    // Held while the outermost command runs: the line's queued polling waits.
+    std::unique_ptr<linequeue::LineQueue::Hold> lineHold_;
 
     // Runs a handler for a user's action unless a command is already running.
     void userCommand(const std::function<void()> &handler);
@@ -224,6 +264,12 @@ private:
     bool confirmConfigWrite();
     void connectHandlers();
     void buildWatchActions();
+    // "Обзор линии", "Журнал событий" in "Порт"; the line's queue, watcher and history.
+    void buildLineActions();
+    void setupLine();
+    void teardownLine();
+    void lineHarvest(const linewatch::CycleData &harvest);
+    void showAlarmCount();
     void connectWatchHandlers();
     // Status bar, the room of the module panels and the window's first place on the screen.
     void buildFrame();
@@ -236,6 +282,8 @@ private:
 
     // Members in the order they are built; destroyed in reverse.
     link::TComPortClass ComPortClass;
+    // Every exchange of the line is a turn of this queue (built right after the exchange).
+    std::unique_ptr<linequeue::LineQueue> queue_;
     db::TProgZELTClass ProgZELT;
     db::TServClass ServClass;
     dialogs::AppContext Ctx;
@@ -251,6 +299,12 @@ private:
     trends::TrendWindow *trendWindow_ = nullptr;
     std::unique_ptr<values::CsvValueLog> valueLog_;
     StatusLine *status_ = nullptr; // owned by the status bar
+    linewatch::LineWatcher *watcher_ = nullptr;
+    history::HistoryStore *history_ = nullptr;
+    overview::OverviewWindow *overviewWindow_ = nullptr;
+    journal::JournalWindow *journalWindow_ = nullptr;
+    bool historyTried_ = false;
+    bool pollQueued_ = false;
     int commandDepth_ = 0;
     bool closePending_ = false;
     bool closing_ = false;

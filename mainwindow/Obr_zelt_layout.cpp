@@ -294,6 +294,7 @@ void TForm1::buildMenuAndActions()
     connect(AScan, &QAction::triggered, this, [this] { userCommand([this] { ScanClick(); }); });
     N2Port->addAction(AMonitor);
     N2Port->addAction(ATrends);
+    buildLineActions();
     Parol = MainMenu1->addMenu(QCoreApplication::translate("mainwindow", "         Пароль"));
     Parol->setObjectName(QStringLiteral("Parol"));
     Parol->addAction(AParol);

@@ -1,6 +1,7 @@
 // Reading a device into the database and the module panels, and choosing the device.
 
 #include "Obr_zelt.h"
+#include "LineWatcher.h"
 #include "StatusLine.h"
 
 #include <QComboBox>
@@ -53,6 +54,7 @@ void TForm1::InPortClick()
     link::ReplyBuffer reply{};
     int status = port.Exchange(nu, 0x11, {}, reply);
     if (status != link::Status::Ok) {
+        watcher_->TakeFailure(nu + 1, status, Ctx.clock->localNow());
         StopTimer();
         if (ErrReports == 1)
             port.ReportStatus(nu, status);

@@ -5,6 +5,7 @@
 
 #include "BackupBeforeWrite.h"
 #include "DeviceNumber.h"
+#include "LineWatcher.h"
 #include "Prog_zelt.h"
 
 #include <QComboBox>
@@ -67,6 +68,17 @@ void TForm1::CBoxUstrZClick()
     db.SetNModBlok(r.slot);
     db.BlokSaved[r.slot - 1] = 0;
     FormPROG->SaveClick();
+    if (ServClass.NUstr == number - 1) {
+        history::JournalEvent e;
+        e.timeRead = e.timeRecorded = Ctx.clock->localNow();
+        e.device = number;
+        e.kind = history::EventKind::NumberChanged;
+        e.severity = history::Severity::Information;
+        e.oldState = QString::number(nu + 1);
+        e.newState = QString::number(number);
+        e.text = QCoreApplication::translate("mainwindow", "устройство %1 получило номер %2").arg(nu + 1).arg(number);
+        watcher_->Note(e);
+    }
 }
 
 } // namespace zelt::ui

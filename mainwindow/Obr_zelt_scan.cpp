@@ -4,6 +4,7 @@
 #include "ScanWindow.h"
 
 #include <QComboBox>
+#include <QTableWidget>
 
 namespace zelt::ui {
 
@@ -15,7 +16,15 @@ void TForm1::ScanClick()
     window.onSettingsApplied = [this](const scan::LineFormat &f) {
         FormPort->SetSelections(QString::number(f.baud), f.parityLetter(), QString::number(f.stopBits));
     };
-    if (Ctx.runner->exec(window) != dialogs::kResultOk || window.ChosenNumber() == 0)
+    const int result = Ctx.runner->exec(window);
+    // What the scan found is the line the overview watches on this port.
+    QList<int> found;
+    for (int r = 0; r < window.Found->rowCount(); ++r)
+        if (const QTableWidgetItem *it = window.Found->item(r, 0))
+            found << it->data(Qt::UserRole).toInt();
+    if (!found.isEmpty())
+        SetLineDevices(found);
+    if (result != dialogs::kResultOk || window.ChosenNumber() == 0)
         return;
     const int index = window.ChosenNumber() - 1;
     SelectDevice(index);

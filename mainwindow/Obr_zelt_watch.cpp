@@ -5,6 +5,7 @@
 #include "Obr_zelt.h"
 
 #include "CsvValueLog.h"
+#include "LineWatcher.h"
 #include "FrameTableModel.h"
 #include "MonitorWindow.h"
 #include "PolledValues.h"
@@ -96,8 +97,16 @@ void TForm1::MonitorClick()
 
 void TForm1::TrendsClick()
 {
-    if (!trendWindow_)
+    if (!trendWindow_) {
         trendWindow_ = new trends::TrendWindow(*Ctx.files, *Ctx.msg, this);
+        trendWindow_->SetNow([this] { return Ctx.clock->localNow(); });
+        // The inputs chosen last time are shown again, with the stored last hour.
+        for (const int key : TrendInputs())
+            trendWindow_->SetInputShown(key, true);
+        trendWindow_->onShownChanged = [this](const std::set<int> &shown) { SetTrendInputs(shown); };
+        EnsureHistory();
+        trendWindow_->SetHistory(&History());
+    }
     trendWindow_->show();
     trendWindow_->raise();
     trendWindow_->activateWindow();
@@ -141,9 +150,12 @@ void TForm1::ValueLogClick()
 
 void TForm1::ValuesRead()
 {
+    const int device = ServClass.NUstr + 1;
+    // The line's journal and history take every read of the main window as well.
+    watcher_->SetLineName(ComPortClass.PortSettings.PortName);
+    watcher_->TakeRead(device, ProgZELT, Ctx.clock->localNow());
     if (!ValueLogActive() && !trendWindow_)
         return;
-    const int device = ServClass.NUstr + 1;
     const auto rows = values::PolledRows(ProgZELT, device, Ctx.clock->localNow());
     if (ValueLogActive()) {
         QString why;

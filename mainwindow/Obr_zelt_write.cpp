@@ -2,6 +2,9 @@
 
 #include "Obr_zelt.h"
 
+#include "Backups.h"
+#include "LineWatcher.h"
+
 #include "ConfigWriter.h"
 #include "Prog_zelt.h"
 
@@ -79,8 +82,20 @@ void TForm1::OutPortClick()
     };
     writer.hooks.selectDevice = [this](int index) { SelectDevice(index); };
     writer.hooks.selectDeviceZ = [this](int index) { SelectDeviceZ(index); };
-    writer.Write(ErrReports == 1);
+    const db::ConfigWriter::Result result = writer.Write(ErrReports == 1);
     ProgressBar1->hide();
+    if (result == db::ConfigWriter::Result::Written) {
+        history::JournalEvent e;
+        e.timeRead = e.timeRecorded = Ctx.clock->localNow();
+        e.device = ServClass.NUstr + 1;
+        e.kind = history::EventKind::ConfigWritten;
+        e.severity = history::Severity::Information;
+        const QList<configtools::BackupEntry> backups = configtools::Backups().List();
+        e.text = QCoreApplication::translate("mainwindow", "конфигурация записана и подтверждена");
+        if (!backups.isEmpty())
+            e.text += QCoreApplication::translate("mainwindow", "; резервная копия: %1").arg(backups.front().path);
+        watcher_->Note(e);
+    }
 }
 
 } // namespace zelt::ui

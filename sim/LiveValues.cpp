@@ -77,4 +77,40 @@ double LiveValues::wave(quint64 seed, quint64 key, qint64 nowMs)
     return std::sin(2 * std::numbers::pi * double(nowMs) / periodMs + phase);
 }
 
+double LiveValues::drift(quint64 seed, quint64 key, qint64 nowMs)
+{
+    const quint64 h = splitmix(seed * 0x100000001B3ull ^ splitmix(key ^ 0xD1F7ull));
+    const double t = double(nowMs) / 1000.0;
+    const double p1 = 300.0 + double(h % 600), p2 = 60.0 + double((h >> 10) % 120), p3 = 15.0 + double((h >> 20) % 25);
+    const double f1 = double((h >> 30) % 6283) / 1000.0, f2 = double((h >> 40) % 6283) / 1000.0,
+                 f3 = double((h >> 50) % 6283) / 1000.0;
+    constexpr double tau = 2 * std::numbers::pi;
+    return 0.6 * std::sin(tau * t / p1 + f1) + 0.25 * std::sin(tau * t / p2 + f2) + 0.15 * std::sin(tau * t / p3 + f3);
+}
+
+double LiveValues::excursion(quint64 seed, quint64 key, qint64 nowMs, int *direction)
+{
+    constexpr qint64 rampMs = 6000;
+    const quint64 k = splitmix(seed * 0x100000001B3ull ^ splitmix(key ^ 0xE3C5ull));
+    // Each input's windows start at a time of their own, so excursions of a line spread out.
+    const qint64 shifted = nowMs + qint64(k % quint64(kExcursionWindowMs));
+    const qint64 window = shifted / kExcursionWindowMs;
+    const qint64 at = shifted % kExcursionWindowMs;
+    const quint64 h = splitmix(k ^ quint64(window));
+    if (h % 3 != 0)
+        return 0.0;
+    const qint64 hold = 10'000 + qint64((h >> 8) % 50'001);
+    const qint64 start = qint64((h >> 24) % quint64(kExcursionWindowMs - hold - 2 * rampMs));
+    *direction = int((h >> 40) & 1);
+    const qint64 into = at - start;
+    if (into <= 0 || into >= hold + 2 * rampMs)
+        return 0.0;
+    const auto smooth = [](double x) { return x * x * (3 - 2 * x); };
+    if (into < rampMs)
+        return smooth(double(into) / rampMs);
+    if (into > hold + rampMs)
+        return smooth(double(hold + 2 * rampMs - into) / rampMs);
+    return 1.0;
+}
+
 } // namespace zelt::sim

@@ -198,6 +198,38 @@ bool SimDevice::scale(int slot, int j, double *lo, double *hi) const
     return LiveValues::parseField(rec + kMinField, lo) && LiveValues::parseField(rec + kMaxField, hi);
 }
 
+double SimDevice::liveValue(quint64 key, qint64 nowMs, double swing, double centre, double span, bool setpoints,
+                           int type, double sp1, double sp2) const
+{
+    if (swing <= 0 || span <= 0)
+        return centre; // held still
+    // The drift stays clear of the setpoints (an input that starts in norm stays there but for
+    // its excursions); its amplitude is at most 15 % of the scale, so a step of a second is at
+    // most about 1.5 % of it.
+    double amplitude = std::min(swing, 0.15) * span;
+    const bool inNorm = setpoints && LiveValues::alarmCode(centre, type, sp1, sp2) == 0;
+    if (inNorm) {
+        for (double sp : {sp1, sp2})
+            if (std::abs(sp - centre) > 0)
+                amplitude = std::min(amplitude, 0.6 * std::abs(sp - centre));
+    }
+    const double base = centre + amplitude * LiveValues::drift(seed, key, nowMs);
+    int direction = 0;
+    const double w = inNorm ? LiveValues::excursion(seed, key, nowMs, &direction) : 0.0;
+    if (w <= 0)
+        return base;
+    // Just beyond the setpoint of the chosen side.
+    const double margin = 0.03 * span;
+    double target = base;
+    switch (type) {
+    case 0: target = direction == 0 ? sp1 - margin : sp2 + margin; break;     // L / H
+    case 1: target = (direction == 0 ? sp1 : sp2) - margin; break;            // L / LL
+    case 2: target = (direction == 0 ? sp1 : sp2) + margin; break;            // H / HH
+    default: break;
+    }
+    return base + w * (target - base);
+}
+
 void SimDevice::channel(int slot, int j, qint64 nowMs, QByteArray *text, quint8 *state) const
 {
     const auto &m = modules[size_t(slot - 1)];
@@ -223,13 +255,15 @@ void SimDevice::channel(int slot, int j, qint64 nowMs, QByteArray *text, quint8 
     }
     const double low = std::min(lo, hi), high = std::max(lo, hi), span = high - low;
     const double centre = in.value.value_or((lo + hi) / 2);
-    const double v = std::clamp(centre + in.swing * span * LiveValues::wave(seed, key, nowMs), low, high);
-    *text = LiveValues::valueText(v, span);
-    const double shown = text->trimmed().toDouble();
     const char *rec = blocks[size_t(slot - 1)].constData() + 2 + kRecord * j;
     double sp1 = 0, sp2 = 0;
-    if (LiveValues::parseField(rec + kSp1Field, &sp1) && LiveValues::parseField(rec + kSp2Field, &sp2))
-        *state |= LiveValues::alarmCode(shown, quint8(rec[1]) >> 6, sp1, sp2);
+    const bool setpoints = LiveValues::parseField(rec + kSp1Field, &sp1) && LiveValues::parseField(rec + kSp2Field, &sp2);
+    const int type = quint8(rec[1]) >> 6;
+    const double v = std::clamp(liveValue(key, nowMs, in.swing, centre, span, setpoints, type, sp1, sp2), low, high);
+    *text = LiveValues::valueText(v, span);
+    const double shown = text->trimmed().toDouble();
+    if (setpoints)
+        *state |= LiveValues::alarmCode(shown, type, sp1, sp2);
 }
 
 QByteArray SimDevice::readValues(const QByteArray &payload, qint64 nowMs) const

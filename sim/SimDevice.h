@@ -32,6 +32,10 @@ public:
     bool busy(qint64 nowMs) const { return nowMs < busyUntil; }
     // Value text and state byte of input j (0..5) of a slot, or of the extra channel (j = 6).
     void channel(int slot, int j, qint64 nowMs, QByteArray *text, quint8 *state) const;
+    // The live value of an input: its drift around the centre and, now and then, an excursion
+    // beyond a setpoint (none with swing 0: the value stays at the centre).
+    double liveValue(quint64 key, qint64 nowMs, double swing, double centre, double span, bool setpoints, int type,
+                     double sp1, double sp2) const;
 
 private:
     QByteArray answer(const QByteArray &frame, qint64 nowMs);

@@ -26,7 +26,7 @@ void onSignal(int)
 }
 
 const char *const kUsage =
-    "usage: zelt-sim [--symlink PATH | --tcp PORT] [--baud RATE] [--stop-bits N] [--no-pace] [--verbose] FILE.json\n";
+    "usage: zelt-sim [--symlink PATH | --tcp PORT] [--baud RATE] [--stop-bits N] [--no-pace] [--verbose] [--seed N] FILE.json\n";
 
 int usage(const QString &problem)
 {
@@ -73,6 +73,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QString file, symlink;
     bool pace = true, verbose = false;
+    int seed = -1;
     int tcpPort = -1, baud = 0, stopBits = 0;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -90,6 +91,9 @@ int main(int argc, char **argv)
         } else if (a == QStringLiteral("--stop-bits")) {
             if ((stopBits = number(args, ++i, 1, 2)) < 0)
                 return usage(QStringLiteral("--stop-bits needs 1 or 2"));
+        } else if (a == QStringLiteral("--seed")) {
+            if ((seed = number(args, ++i, 0, 2147483647)) < 0)
+                return usage(QStringLiteral("--seed needs a number 0..2147483647"));
         } else if (a == QStringLiteral("--no-pace")) {
             pace = false;
         } else if (a == QStringLiteral("--verbose")) {
@@ -120,6 +124,8 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    if (seed >= 0)
+        config.seed = quint64(seed);
     if (baud > 0)
         config.baud = baud;
     if (stopBits > 0)

@@ -1,6 +1,7 @@
 #include "TrendWindow.h"
 
 #include "AppContext.h"
+#include "HistoryStore.h"
 #include "Messenger.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,11 @@
 #include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QDateTimeEdit>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +32,10 @@ namespace zelt::trends {
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
+// The ranges of the chooser, in minutes; the last item is a span of one's own.
+constexpr int kSpanMinutes[] = {15, 60, 8 * 60, 24 * 60, 7 * 24 * 60};
+constexpr int kDefaultRange = 1; // 1 ч
+constexpr double kArrowPan = 0.1;
 }
 
 TrendWindow::TrendWindow(dialogs::IFileDialogs &files, link::IMessenger &messenger, QWidget *parent)
@@ -58,7 +68,7 @@ TrendWindow::TrendWindow(dialogs::IFileDialogs &files, link::IMessenger &messeng
     resetZoom_->setObjectName(QStringLiteral("ResetZoomButton"));
     savePng_ = new QPushButton(QCoreApplication::translate("trends", "Сохранить PNG..."), this);
     savePng_->setObjectName(QStringLiteral("SavePngButton"));
-    auto *hint = new QLabel(QCoreApplication::translate("trends", "Увеличение: выделите область мышью"), this);
+    auto *hint = new QLabel(QCoreApplication::translate("trends", "Увеличение: выделите область мышью; сдвиг: правая кнопка или стрелки"), this);
 
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
@@ -71,7 +81,26 @@ TrendWindow::TrendWindow(dialogs::IFileDialogs &files, link::IMessenger &messeng
     split->setStretchFactor(1, 3);
     split->setSizes({230, 670});
 
+    Range = new QComboBox(this);
+    Range->setObjectName(QStringLiteral("Range"));
+    Range->addItems({QCoreApplication::translate("trends", "15 мин"), QCoreApplication::translate("trends", "1 ч"),
+                     QCoreApplication::translate("trends", "8 ч"), QCoreApplication::translate("trends", "24 ч"),
+                     QCoreApplication::translate("trends", "7 дней"), QCoreApplication::translate("trends", "другой...")});
+    Range->setCurrentIndex(kDefaultRange);
+    From = new QDateTimeEdit(this);
+    From->setObjectName(QStringLiteral("From"));
+    To = new QDateTimeEdit(this);
+    To->setObjectName(QStringLiteral("To"));
+    for (QDateTimeEdit *e : {From, To}) {
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
+        e->setCalendarPopup(true);
+        e->hide();
+    }
     auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QCoreApplication::translate("trends", "Диапазон:"), this));
+    bar->addWidget(Range);
+    bar->addWidget(From);
+    bar->addWidget(To);
     bar->addWidget(hint);
     bar->addStretch(1);
     bar->addWidget(resetZoom_);
@@ -85,6 +114,11 @@ TrendWindow::TrendWindow(dialogs::IFileDialogs &files, link::IMessenger &messeng
             SetInputShown(item->data(kKeyRole).toInt(), item->checkState() == Qt::Checked);
     });
     connect(resetZoom_, &QPushButton::clicked, this, &TrendWindow::ResetZoom);
+    connect(Range, &QComboBox::activated, this, &TrendWindow::rangeChosen);
+    for (QDateTimeEdit *e : {From, To})
+        connect(e, &QDateTimeEdit::editingFinished, this, [this] { SetFixedRange(From->dateTime(), To->dateTime()); });
+    view_->viewport()->installEventFilter(this);
+    view_->installEventFilter(this);
     connect(savePng_, &QPushButton::clicked, this, &TrendWindow::SavePng);
     // A range change that the window did not make is the user's zoom: later reads keep it.
     connect(axisX_, &QDateTimeAxis::rangeChanged, this, [this] {
@@ -118,8 +152,12 @@ void TrendWindow::SetInputShown(int key, bool shown)
         shown_.insert(key);
     else
         shown_.erase(key);
+    if (shown)
+        loadHistory();
     refreshList();
     redraw();
+    if (onShownChanged)
+        onShownChanged(shown_);
 }
 
 void TrendWindow::refreshList()
@@ -182,7 +220,7 @@ void TrendWindow::redraw()
         }
         const TrendStore::Input *in = store_.Find(key);
         // The legend takes rich text; a tag from the device is shown as the plain text it is.
-        s->setName(in ? TrendStore::Name(in->latest).toHtmlEscaped() : QCoreApplication::translate("trends", "вход %1").arg(key));
+        s->setName(in ? TrendStore::LegendName(in->latest).toHtmlEscaped() : QCoreApplication::translate("trends", "вход %1").arg(key));
         s->replace(in ? QList<QPointF>(in->points.begin(), in->points.end()) : QList<QPointF>());
     }
 
@@ -248,6 +286,21 @@ void TrendWindow::fitAxes()
         }
     }
     fitting_ = true;
+    chart_->setTitle(RangeTitle());
+    if (history_) {
+        // The range shown is the range chosen, whatever the points cover.
+        axisX_->setFormat(spanMs_ > 24 * 3600 * 1000LL ? QStringLiteral("dd.MM HH:mm") : QStringLiteral("HH:mm:ss"));
+        axisX_->setRange(RangeFrom(), RangeTo());
+        if (any) {
+            const double pad = ymax > ymin ? (ymax - ymin) * 0.05 : std::max(1.0, std::fabs(ymax) * 0.05);
+            axisY_->setRange(ymin - pad, ymax + pad);
+            axisY_->applyNiceNumbers();
+        } else {
+            axisY_->setRange(0, 1);
+        }
+        fitting_ = false;
+        return;
+    }
     if (!any) {
         const QDateTime now = QDateTime::currentDateTime();
         axisX_->setRange(now.addSecs(-60), now);
@@ -261,6 +314,159 @@ void TrendWindow::fitAxes()
         axisY_->applyNiceNumbers();
     }
     fitting_ = false;
+}
+
+void TrendWindow::SetHistory(history::HistoryStore *store)
+{
+    history_ = store;
+    store_.SetHorizon(spanMs_);
+    loadHistory();
+    refreshList();
+    redraw();
+}
+
+void TrendWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (history_ && fixedEndMs_ == 0) {
+        loadHistory();
+        refreshList();
+        redraw();
+    }
+}
+
+QDateTime TrendWindow::RangeTo() const
+{
+    if (fixedEndMs_ > 0)
+        return QDateTime::fromMSecsSinceEpoch(fixedEndMs_);
+    return now_ ? now_() : QDateTime::currentDateTime();
+}
+
+QDateTime TrendWindow::RangeFrom() const
+{
+    return RangeTo().addMSecs(-spanMs_);
+}
+
+QString TrendWindow::RangeTitle() const
+{
+    if (!history_)
+        return QCoreApplication::translate("trends", "Значения за последний час");
+    const QDateTime from = RangeFrom(), to = RangeTo();
+    const QString format = from.date() == to.date() ? QStringLiteral("HH:mm:ss")
+                                                                                            : QStringLiteral("dd.MM.yyyy HH:mm");
+    const qint64 minutes = spanMs_ / 60000;
+    const QString span = minutes < 60 ? QCoreApplication::translate("trends", "%1 мин").arg(minutes)
+                         : minutes < 24 * 60 ? QCoreApplication::translate("trends", "%1 ч").arg(QLocale().toString(minutes / 60.0, 'g', 3))
+                                             : QCoreApplication::translate("trends", "%1 дн.").arg(QLocale().toString(minutes / 1440.0, 'g', 3));
+    return QCoreApplication::translate("trends", "%1 — %2 (%3)").arg(from.toString(format), to.toString(format), span);
+}
+
+void TrendWindow::rangeChosen(int index)
+{
+    const bool own = index >= int(std::size(kSpanMinutes));
+    From->setVisible(own);
+    To->setVisible(own);
+    if (own) {
+        From->setDateTime(RangeFrom());
+        To->setDateTime(RangeTo());
+        return;
+    }
+    SetSpan(qint64(kSpanMinutes[index]) * 60000);
+}
+
+void TrendWindow::SetSpan(qint64 spanMs)
+{
+    spanMs_ = std::max<qint64>(spanMs, 60000);
+    fixedEndMs_ = 0;
+    store_.SetHorizon(spanMs_);
+    zoomed_ = false;
+    chart_->zoomReset();
+    loadHistory();
+    redraw();
+}
+
+void TrendWindow::SetFixedRange(const QDateTime &from, const QDateTime &to)
+{
+    if (!from.isValid() || !to.isValid() || to <= from)
+        return;
+    spanMs_ = from.msecsTo(to);
+    const qint64 now = (now_ ? now_() : QDateTime::currentDateTime()).toMSecsSinceEpoch();
+    fixedEndMs_ = to.toMSecsSinceEpoch() >= now ? 0 : to.toMSecsSinceEpoch();
+    store_.SetHorizon(spanMs_);
+    zoomed_ = false;
+    chart_->zoomReset();
+    loadHistory();
+    redraw();
+}
+
+void TrendWindow::Pan(double fraction)
+{
+    const qint64 end = RangeTo().toMSecsSinceEpoch() + qint64(fraction * double(spanMs_));
+    // Panning up to now follows the live values again.
+    fixedEndMs_ = end >= (now_ ? now_() : QDateTime::currentDateTime()).toMSecsSinceEpoch() ? 0 : end;
+    zoomed_ = false;
+    chart_->zoomReset();
+    loadHistory();
+    redraw();
+}
+
+void TrendWindow::loadHistory()
+{
+    if (!history_ || !history_->IsOpen())
+        return;
+    const qint64 from = RangeFrom().toMSecsSinceEpoch(), to = RangeTo().toMSecsSinceEpoch();
+    for (const history::InputInfo &i : history_->Inputs()) {
+        const TrendStore::Input *known = store_.Find(i.key);
+        values::PolledValue latest = known ? known->latest : values::PolledValue{};
+        if (!known) {
+            latest.device = i.device;
+            latest.module = i.module;
+            latest.input = i.input;
+            latest.tag = i.tag;
+            latest.unit = i.unit;
+        }
+        std::deque<QPointF> points;
+        if (shown_.count(i.key)) {
+            for (const history::StoredSample &p : history_->Samples(i.key, from, to))
+                if (!std::isnan(p.value))
+                    points.emplace_back(double(p.ms), p.value);
+        } else if (known) {
+            points = known->points;
+        }
+        store_.Replace(i.key, latest, std::move(points));
+    }
+    refreshList();
+}
+
+bool TrendWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            dragX_ = int(static_cast<QMouseEvent *>(event)->position().x());
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton
+            && dragX_ >= 0) {
+            const int dx = int(static_cast<QMouseEvent *>(event)->position().x()) - dragX_;
+            dragX_ = -1;
+            const double width = std::max(1.0, chart_->plotArea().width());
+            if (dx != 0) {
+                Pan(-double(dx) / width);
+            } else {
+                chart_->zoomOut(); // a plain right click zooms out, as before
+                zoomed_ = true;
+            }
+            return true;
+        }
+    }
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            Pan(key == Qt::Key_Left ? -kArrowPan : kArrowPan);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TrendWindow::ResetZoom()

@@ -1,18 +1,23 @@
 #pragma once
-// "Тренды": chosen inputs plotted against time while the device is polled. Inputs are
-// picked from the list (or by a click on their value field in the module panels); each
-// gets a line named by its tag and unit; a single input also shows its two setpoints as
-// dashed lines. The last hour is kept. Drag a rectangle to zoom, "Весь график" to go back;
-// the chart can be saved as PNG.
+// "Тренды": chosen inputs plotted against time, from the history file and the live reads.
+// Inputs are picked from the list (or by a click on their value field in the module panels);
+// each gets a line named by its tag, unit, device, module and input; a single input also
+// shows its two setpoints as dashed lines. Ranges "15 мин" .. "7 дней" or a span of one's
+// own; pan with the right mouse button or the arrow keys; drag a rectangle to zoom, "Весь
+// график" to go back; the chart can be saved as PNG.
 
 #include "TrendStore.h"
 
+#include <QDateTime>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <set>
 
 class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -29,6 +34,9 @@ class IMessenger;
 }
 namespace zelt::dialogs {
 class IFileDialogs;
+}
+namespace zelt::history {
+class HistoryStore;
 }
 
 namespace zelt::trends {
@@ -51,11 +59,38 @@ public:
     void ResetZoom();
     void SavePng();
 
+    // Stored values come from the history: the range shown is read from it on opening, on a
+    // change of range and when panning; live reads are added on top.
+    void SetHistory(history::HistoryStore *store);
+    // The range shown: the last spanMs up to now (following new reads)...
+    void SetSpan(qint64 spanMs);
+    // ... or a fixed span ("другой").
+    void SetFixedRange(const QDateTime &from, const QDateTime &to);
+    // Moves the range by a fraction of its length (negative: back in time).
+    void Pan(double fraction);
+    QDateTime RangeFrom() const;
+    QDateTime RangeTo() const;
+    // "1 ч: 13.12 09:05 - 10:05", the window's chart title.
+    QString RangeTitle() const;
+    // The clock of the range shown (the program's clock seam).
+    void SetNow(std::function<QDateTime()> now) { now_ = std::move(now); }
+    // The inputs shown changed (the main window remembers them for the next start).
+    std::function<void(const std::set<int> &shown)> onShownChanged;
+
     QChart *Chart() const { return chart_; }
+    QComboBox *Range = nullptr;
+    QDateTimeEdit *From = nullptr;
+    QDateTimeEdit *To = nullptr;
     // Lines on the chart now: one per shown input, plus the two setpoints for a single one.
     QList<QLineSeries *> Lines() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void loadHistory();
+    void rangeChosen(int index);
     void refreshList();
     void redraw();
     void fitAxes();
@@ -75,6 +110,11 @@ private:
     QPushButton *resetZoom_ = nullptr;
     QPushButton *savePng_ = nullptr;
     bool zoomed_ = false;
+    history::HistoryStore *history_ = nullptr;
+    qint64 spanMs_ = 3600 * 1000;
+    std::function<QDateTime()> now_;
+    qint64 fixedEndMs_ = 0; // 0: the range ends now
+    int dragX_ = -1;        // x where a pan with the right button started
     bool fitting_ = false;
     bool listing_ = false;
 };

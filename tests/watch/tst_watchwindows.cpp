@@ -214,26 +214,28 @@ void TstWatchWindows::trendsOfPickedInputs()
     // One input: its line and the two setpoints, dashed.
     QList<QLineSeries *> lines = t->Lines();
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines.at(0)->name(), QStringLiteral("TAG12, КПа"));
+    QCOMPARE(lines.at(0)->name(), QStringLiteral("TAG12, КПа (1.1.2)"));
     QCOMPARE(lines.at(0)->count(), 2);
     QCOMPARE(lines.at(0)->at(1).y(), 12.34);
     QCOMPARE(lines.at(1)->pen().style(), Qt::DashLine);
     QCOMPARE(lines.at(1)->at(0).y(), 20.0);
     QCOMPARE(lines.at(2)->at(0).y(), 80.0);
 
-    // The time axis spans the points; a zoom of the user's stays while reads come, until
-    // "Весь график".
+    // The time axis spans the range chosen (the last hour up to now), as the title says; a
+    // zoom of the user's stays while reads come, until "Весь график".
     auto *axisX = qobject_cast<QDateTimeAxis *>(t->Chart()->axes(Qt::Horizontal).value(0));
     QVERIFY(axisX);
-    QCOMPARE(axisX->min(), QDateTime::fromMSecsSinceEpoch(qint64(lines.at(0)->at(0).x())));
+    QCOMPARE(axisX->max(), f.clock.date);
+    QCOMPARE(axisX->min(), f.clock.date.addSecs(-3600));
+    QVERIFY(t->Chart()->title().contains(f.clock.date.toString(QStringLiteral("HH:mm:ss"))));
     t->Chart()->zoomIn();
     const QDateTime zoomedMin = axisX->min();
-    QVERIFY(zoomedMin > QDateTime::fromMSecsSinceEpoch(qint64(lines.at(0)->at(0).x())));
+    QVERIFY(zoomedMin > t->RangeFrom());
     f.clock.date = f.clock.date.addSecs(3);
     f.form->AInPort->trigger();
     QCOMPARE(axisX->min(), zoomedMin);
     t->ResetZoom();
-    QCOMPARE(axisX->min(), QDateTime::fromMSecsSinceEpoch(qint64(lines.at(0)->at(0).x())));
+    QCOMPARE(axisX->min(), t->RangeFrom());
 
     // Two inputs: no setpoints; taking one off brings them back for the other.
     clickValue(*f.form, 1, 3);
