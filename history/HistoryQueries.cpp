@@ -65,6 +65,10 @@ std::vector<JournalEvent> HistoryStore::Events(const EventFilter &f) const
         where << QStringLiteral("kind = 'state' AND severity IN ('alarm', 'warning') AND acked_at IS NULL");
     if (f.unsentOnly)
         where << QStringLiteral("sent_at IS NULL");
+    if (!f.line.isEmpty()) {
+        where << QStringLiteral("line = ?");
+        binds << f.line;
+    }
     QString sql = QStringLiteral(
         "SELECT id, time_read, time_recorded, line, device, module, input, tag, kind, severity, condition, old_state,"
         " new_state, value, value_text, unit, setpoint, text, ref_id, acked_at, acked_by, ack_comment, sent_at FROM events");

@@ -44,6 +44,7 @@ struct StoredSample {
 };
 
 struct EventFilter {
+    QString line;                   // empty: every line
     int device = 0;                 // 0: every device
     QList<EventKind> kinds;         // empty: every kind
     QList<Severity> severities;     // empty: every severity

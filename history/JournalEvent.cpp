@@ -8,7 +8,7 @@
 namespace zelt::history {
 
 namespace {
-constexpr std::array<std::pair<EventKind, const char *>, 8> kKinds = {{
+constexpr std::array<std::pair<EventKind, const char *>, 9> kKinds = {{
     {EventKind::State, "state"},
     {EventKind::DeviceSilent, "silent"},
     {EventKind::DeviceBack, "back"},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<EventKind, const char *>, 8> kKinds = {{
     {EventKind::NumberChanged, "number"},
     {EventKind::ConfigWritten, "written"},
     {EventKind::Acknowledged, "ack"},
+    {EventKind::RemoteWrite, "remote-write"},
 }};
 constexpr std::array<std::pair<Severity, const char *>, 4> kSeverities = {{
     {Severity::Alarm, "alarm"},
@@ -75,6 +76,7 @@ QString kindText(EventKind k)
     case EventKind::NumberChanged: return QCoreApplication::translate("history", "номер изменен");
     case EventKind::ConfigWritten: return QCoreApplication::translate("history", "конфигурация записана");
     case EventKind::Acknowledged: return QCoreApplication::translate("history", "квитирование");
+    case EventKind::RemoteWrite: return QCoreApplication::translate("history", "запись по сети");
     }
     return QString();
 }

@@ -20,7 +20,8 @@ enum class EventKind {
     PortBack,      // ... works again
     NumberChanged, // a device got a new number
     ConfigWritten, // a configuration was written and verified (with the backup made)
-    Acknowledged   // an engineer marked an alarm as seen (refId: that alarm)
+    Acknowledged,  // an engineer marked an alarm as seen (refId: that alarm)
+    RemoteWrite    // a client of a shared line (the gateway's share) wrote to a device
 };
 
 enum class Severity { Alarm, Warning, Link, Information };

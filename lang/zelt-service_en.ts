@@ -1313,6 +1313,13 @@ of the end of the scale?</translation>
     </message>
 </context>
 <context>
+    <name>gateway</name>
+    <message>
+        <source>запись 0x%1 клиентом %2</source>
+        <translation>write 0x%1 by client %2</translation>
+    </message>
+</context>
+<context>
     <name>history</name>
     <message>
         <source>состояние входа</source>
@@ -1345,6 +1352,10 @@ of the end of the scale?</translation>
     <message>
         <source>квитирование</source>
         <translation>acknowledgement</translation>
+    </message>
+    <message>
+        <source>запись по сети</source>
+        <translation>write over the network</translation>
     </message>
     <message>
         <source>авария</source>

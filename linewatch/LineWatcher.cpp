@@ -144,7 +144,7 @@ linequeue::TxOptions LineWatcher::options(const DeviceWatch &d) const
     // and one that is silent (or has not answered yet) gets a single attempt.
     o.answerMs = AnswerTimeoutMs(baud);
     o.retryPauseMs = 0;
-    o.attempts = d.link == LinkState::Answering ? 2 : 1;
+    o.attempts = d.link == LinkState::Answering ? attempts_ : 1;
     return o;
 }
 

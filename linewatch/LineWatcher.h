@@ -48,6 +48,8 @@ public:
     QString LineName() const { return line_; }
     // The clock of journal rows and probing (tests use their own).
     void SetNow(std::function<QDateTime()> now) { now_ = std::move(now); }
+    // Attempts of a transaction with a device that answers (one for a silent one); default 2.
+    void SetAttempts(int n) { attempts_ = n > 0 ? n : 1; }
 
     // How long the watcher waits for the first byte of an answer at baud.
     static int AnswerTimeoutMs(int baud);
@@ -104,6 +106,7 @@ private:
     QList<int> order_;
     std::map<int, DeviceWatch> devices_;
     bool running_ = false;
+    int attempts_ = 2;
     bool portOk_ = true;
     int cursor_ = -1;
     int cycles_ = 0;

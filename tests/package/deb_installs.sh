@@ -28,7 +28,9 @@ done
 
 root="$work/root"
 dpkg -x "$deb" "$root"
-for f in usr/bin/zelt-service usr/bin/zelt-cli usr/bin/zelt-sim \
+for f in usr/bin/zelt-service usr/bin/zelt-cli usr/bin/zelt-sim usr/bin/zelt-gateway \
+         lib/systemd/system/zelt-gateway.service etc/zelt-gateway/zelt-gateway.ini \
+         usr/share/man/man1/zelt-gateway.1.gz \
          usr/share/zelt-service/demo-line.json \
          usr/share/applications/ru.zelt.service.desktop \
          usr/share/metainfo/ru.zelt.service.metainfo.xml \
@@ -38,14 +40,25 @@ for f in usr/bin/zelt-service usr/bin/zelt-cli usr/bin/zelt-sim \
          usr/share/doc/zelt-service/copyright usr/share/doc/zelt-service/changelog.gz; do
   [ -e "$root/$f" ] || { echo "FAIL: the package lacks /$f"; exit 1; }
 done
-# Nothing outside /usr (no build paths, no files the install rules do not name).
-outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
+# Nothing outside /usr but the gateway's unit and example configuration (no build paths, no
+# files the install rules do not name).
+outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr ! -name etc ! -name lib)
 [ -z "$outside" ] || { echo "FAIL: files outside /usr: $outside"; exit 1; }
+# The example configuration is a conffile (an upgrade keeps the administrator's edits) and
+# checks good; the unit runs the gateway as a service of its own.
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx "/etc/zelt-gateway/zelt-gateway.ini" \
+  || { echo "FAIL: the example configuration is no conffile"; exit 1; }
+"$root/usr/bin/zelt-gateway" --check --config "$root/etc/zelt-gateway/zelt-gateway.ini" >/dev/null \
+  || { echo "FAIL: the example configuration does not check"; exit 1; }
+for key in DynamicUser=yes SupplementaryGroups=dialout StateDirectory=zelt-gateway Restart=on-failure; do
+  grep -qx "$key" "$root/lib/systemd/system/zelt-gateway.service" || { echo "FAIL: the unit lacks $key"; exit 1; }
+done
+"$root/usr/bin/zelt-gateway" --version | grep -q "^zelt-gateway $version" || { echo "FAIL: zelt-gateway --version"; exit 1; }
 
 "$root/usr/bin/zelt-cli" --help | grep -q "Usage: zelt-cli" || { echo "FAIL: zelt-cli --help"; exit 1; }
 "$root/usr/bin/zelt-cli" --version | grep -q "^zelt-cli $version" || { echo "FAIL: zelt-cli --version"; exit 1; }
 "$root/usr/bin/zelt-service" --version | grep -q "^zelt-service $version" || { echo "FAIL: zelt-service --version"; exit 1; }
-for prog in zelt-service zelt-cli zelt-sim; do
+for prog in zelt-service zelt-cli zelt-sim zelt-gateway; do
   zcat "$root/usr/share/man/man1/$prog.1.gz" | grep -q "^\.TH \"$prog\" \"1\"" || { echo "FAIL: manual page of $prog"; exit 1; }
 done
 

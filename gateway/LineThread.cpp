@@ -1,0 +1,67 @@
+#include "LineThread.h"
+
+#include "LineRunner.h"
+
+#include <QPointer>
+
+namespace zelt::gateway {
+
+void registerLineTypes()
+{
+    qRegisterMetaType<zelt::linewatch::CycleData>();
+    qRegisterMetaType<zelt::gateway::DeviceInfo>();
+    qRegisterMetaType<QList<zelt::gateway::InputState>>();
+}
+
+LineThread::LineThread(LineConfig cfg, QObject *parent) : QObject(parent)
+{
+    registerLineTypes();
+    thread_.setObjectName(QStringLiteral("line %1").arg(cfg.name));
+    anchor_ = new QObject;
+    anchor_->moveToThread(&thread_);
+    thread_.start();
+    QMetaObject::invokeMethod(
+        anchor_, [this, cfg] { runner_ = new LineRunner(cfg); }, Qt::BlockingQueuedConnection);
+}
+
+LineThread::~LineThread()
+{
+    stop();
+    QMetaObject::invokeMethod(
+        anchor_, [this] {
+            delete runner_;
+            runner_ = nullptr;
+            anchor_->deleteLater(); // when the thread ends
+        },
+        Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+void LineThread::start()
+{
+    QMetaObject::invokeMethod(anchor_, [r = runner_] { r->start(nullptr); }, Qt::QueuedConnection);
+}
+
+void LineThread::stop()
+{
+    if (!thread_.isRunning())
+        return;
+    QMetaObject::invokeMethod(anchor_, [r = runner_] { r->stop(); }, Qt::BlockingQueuedConnection);
+}
+
+void LineThread::submitRaw(const QByteArray &request, std::function<void(const QByteArray &)> done)
+{
+    const QPointer<LineThread> back(this);
+    QMetaObject::invokeMethod(
+        anchor_,
+        [r = runner_, request, back, done = std::move(done)]() mutable {
+            r->submitRaw(request, [back, done](const QByteArray &reply) {
+                if (back)
+                    QMetaObject::invokeMethod(back.data(), [done, reply] { done(reply); }, Qt::QueuedConnection);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace zelt::gateway
