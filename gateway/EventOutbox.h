@@ -6,7 +6,7 @@
 // the gateway died are unsent in the journal and go out again at the next start, with the
 // same id.
 
-#include "Payloads.h"
+#include "MqttPayloads.h"
 
 #include <QHash>
 #include <QSet>

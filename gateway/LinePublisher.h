@@ -5,7 +5,7 @@
 // after each reconnect. Nothing that arrives over MQTT reaches a device: the only
 // subscription is Home Assistant's status, which makes the discovery go out again.
 
-#include "Payloads.h"
+#include "MqttPayloads.h"
 
 #include <QHash>
 #include <QMap>

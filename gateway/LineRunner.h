@@ -10,7 +10,7 @@
 // talks to it through signals and queued calls only (LineThread).
 
 #include "GatewayConfig.h"
-#include "Payloads.h"
+#include "MqttPayloads.h"
 
 #include "Clock.h"
 #include "Comportclass.h"

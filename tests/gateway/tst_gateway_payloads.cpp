@@ -1,6 +1,6 @@
 // Topic names and payloads: what Home Assistant, Node-RED and Telegraf parse.
 
-#include "Payloads.h"
+#include "MqttPayloads.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

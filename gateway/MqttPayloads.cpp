@@ -1,4 +1,4 @@
-#include "Payloads.h"
+#include "MqttPayloads.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
