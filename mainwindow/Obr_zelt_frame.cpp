@@ -44,13 +44,6 @@ void TForm1::buildFrame()
 {
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     status_ = new StatusLine(statusBar(), ComPortClass, ProgZELT, ServClass);
-    // A port that fails in use costs nothing: polling stops, one message, the window stays.
-    portLoss_ = new PortLossWatch(statusBar(), ComPortClass, *Ctx.msg, [this] { StopTimer(); });
-    portLoss_->onChange = [this] {
-        if (status_)
-            status_->Refresh();
-    };
-    ComPortClass.onLineLost = [this](const QString &reason) { portLoss_->Lost(reason); };
     ComPortClass.onExchange = [this](int devIndex, bool running) {
         if (status_)
             status_->Exchange(devIndex, running);
@@ -61,6 +54,14 @@ void TForm1::buildFrame()
     const int chrome = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
     setMinimumSize(std::max(kContentWidth + kRightMargin, status_->MinimumWidth()),
                    chrome + kScrollTop + kMinScrollHeight + kBottomMargin);
+    // A port that fails in use costs nothing: polling stops, one message, the window stays.
+    // Made after the minimum size: its state and button show only while the port is lost.
+    portLoss_ = new PortLossWatch(statusBar(), ComPortClass, *Ctx.msg, [this] { StopTimer(); });
+    portLoss_->onChange = [this] {
+        if (status_)
+            status_->Refresh();
+    };
+    ComPortClass.onLineLost = [this](const QString &reason) { portLoss_->Lost(reason); };
 
     // Centred on the screen; on a small screen as large as it allows.
     if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {

@@ -197,7 +197,9 @@ void TForm1::showAlarmCount()
         AlarmCount->setObjectName(QStringLiteral("AlarmCount"));
         statusBar()->addPermanentWidget(AlarmCount);
     }
-    AlarmCount->setText(QCoreApplication::translate("mainwindow", "неквитированных тревог: %1").arg(n));
+    // Short in the status bar (it must fit a laptop screen), the whole phrase in the tooltip.
+    AlarmCount->setText(QCoreApplication::translate("mainwindow", "тревоги: %1").arg(n));
+    AlarmCount->setToolTip(QCoreApplication::translate("mainwindow", "неквитированных тревог: %1").arg(n));
     // The whole text, never cut by the other fields of the status bar.
     AlarmCount->setMinimumWidth(AlarmCount->fontMetrics().horizontalAdvance(AlarmCount->text()) + 12);
     AlarmCount->setStyleSheet(n > 0 ? QStringLiteral("color: #c00000") : QString());

@@ -107,13 +107,15 @@ TrendWindow::TrendWindow(dialogs::IFileDialogs &files, link::IMessenger &messeng
     bar->addWidget(Range);
     bar->addWidget(From);
     bar->addWidget(To);
-    bar->addWidget(hint);
     bar->addStretch(1);
     bar->addWidget(resetZoom_);
     bar->addWidget(savePng_);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
     layout->addLayout(bar);
+    // The hint on a row of its own: the range row must fit a laptop screen at scale 1.5.
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
 
     connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (!listing_)

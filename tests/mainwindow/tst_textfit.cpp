@@ -203,7 +203,7 @@ void TstTextFit::mainWindowWithEightModules()
         return f.device.respond(req);
     };
     f.form->InPortClick();
-    QVERIFY(f.msg.shown.isEmpty());
+    QVERIFY2(f.msg.shown.isEmpty(), qPrintable(f.msg.lastText()));
     QCOMPARE(during.value(0), QStringLiteral("(checked)"));
     during.removeFirst();
     QVERIFY2(during.isEmpty(), qPrintable(during.join(u'\n')));
