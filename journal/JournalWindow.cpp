@@ -1,6 +1,8 @@
 #include "JournalWindow.h"
 
 #include "HistoryExport.h"
+#include "WindowKeys.h"
+#include "WindowPlacement.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -109,6 +111,8 @@ JournalWindow::JournalWindow(history::HistoryStore &store, dialogs::AppContext &
     layout->addWidget(Table, 1);
     layout->addWidget(State);
     resize(1000, 460);
+    dialogs::FitToScreen(this); // a laptop at scale 1.5
+    dialogs::CloseOnEscape(this);
 
     for (QComboBox *c : {Device, Kind, Span})
         connect(c, &QComboBox::currentIndexChanged, this, &JournalWindow::Refresh);

@@ -3,6 +3,8 @@
 #include "DeviceList.h"
 #include "LineWatcher.h"
 #include "WidgetViews.h"
+#include "WindowKeys.h"
+#include "WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -80,6 +82,8 @@ OverviewWindow::OverviewWindow(linewatch::LineWatcher &watcher, QWidget *parent)
     layout->addWidget(Table, 1);
     layout->addWidget(State);
     resize(900, 420);
+    dialogs::FitToScreen(this); // a laptop at scale 1.5
+    dialogs::CloseOnEscape(this);
 
     connect(StartStop, &QPushButton::clicked, this, &OverviewWindow::StartStopClick);
     connect(Devices, &QLineEdit::returnPressed, this, [this] {

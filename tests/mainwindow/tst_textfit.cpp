@@ -8,7 +8,9 @@
 #include "BackupsWindow.h"
 #include "CompareWindow.h"
 #include "FitLabel.h"
+#include "JournalWindow.h"
 #include "MonitorWindow.h"
+#include "OverviewWindow.h"
 #include "ScanWindow.h"
 #include "TrendWindow.h"
 #include "Fixture.h"
@@ -336,6 +338,10 @@ void TstTextFit::windowsFitTheScreen()
     f.form->TrendsClick();
     check(f.form->Monitor());
     check(f.form->Trends());
+    f.form->OverviewClick();
+    f.form->JournalClick();
+    check(f.form->Overview());
+    check(f.form->Journal());
     QCOMPARE(f.runner.shown, (QStringList{"FPSW", "FormPROG", "FormKalibr", "FormPort", "FormNastr", "FPSW", "ScanWindow",
                                           "FormCompare", "FormBackups"}));
     QVERIFY2(tooLarge.isEmpty(), qPrintable(tooLarge.join(u'\n')));

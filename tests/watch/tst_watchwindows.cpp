@@ -4,7 +4,9 @@
 
 #include "Fixture.h"
 #include "FrameTableModel.h"
+#include "JournalWindow.h"
 #include "MonitorWindow.h"
+#include "OverviewWindow.h"
 #include "TrendWindow.h"
 
 #include <QAction>
@@ -271,7 +273,10 @@ void TstWatchWindows::escapeClosesTheWindows()
     Fixture f;
     f.form->MonitorClick();
     f.form->TrendsClick();
-    for (QWidget *w : {static_cast<QWidget *>(f.form->Monitor()), static_cast<QWidget *>(f.form->Trends())}) {
+    f.form->OverviewClick();
+    f.form->JournalClick();
+    for (QWidget *w : {static_cast<QWidget *>(f.form->Monitor()), static_cast<QWidget *>(f.form->Trends()),
+                       static_cast<QWidget *>(f.form->Overview()), static_cast<QWidget *>(f.form->Journal())}) {
         QVERIFY(w && w->isVisible());
         auto *esc = w->findChild<QShortcut *>(QStringLiteral("CloseOnEscape"));
         QVERIFY2(esc, qPrintable(w->objectName()));
