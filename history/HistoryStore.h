@@ -8,57 +8,26 @@
 // not writable) never stops the caller: the store reports it once (Failed), keeps history
 // off and tries again now and then; a corrupt file is renamed aside, never deleted.
 
+#include "EventJournal.h"
+#include "HistoryFile.h"
 #include "JournalEvent.h"
-#include "SampleFilter.h"
+#include "ValueHistory.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
-#include <memory>
 #include <vector>
 
-class QLockFile;
 class QTimer;
 
 namespace zelt::history {
 
-inline constexpr int kSchemaVersion = 1;
-inline constexpr int kDefaultRetentionDays = 30;
-
-// What is known of an input besides its values (for legends and exports).
-struct InputInfo {
-    int key = 0;
-    int device = 0, module = 0, input = 0;
-    QString tag;
-    QString unit;
-    double scaleMin = 0, scaleMax = 0;
-};
-
-struct StoredSample {
-    qint64 ms = 0;
-    double value = 0; // NaN: no number
-    int state = 0;
-};
-
-struct EventFilter {
-    QString line;                   // empty: every line
-    int device = 0;                 // 0: every device
-    QList<EventKind> kinds;         // empty: every kind
-    QList<Severity> severities;     // empty: every severity
-    QDateTime since, until;         // invalid: open
-    bool unackedOnly = false;       // alarms and warnings not yet acknowledged
-    bool unsentOnly = false;        // not yet taken by the gateway's broker
-    bool oldestFirst = false;       // default: newest first
-    int limit = 10'000;
-};
-
 class HistoryStore : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    using Mode = OpenMode;
 
     explicit HistoryStore(QObject *parent = nullptr);
     ~HistoryStore() override;
@@ -74,9 +43,9 @@ public:
     bool Open(const QString &path, Mode mode = Mode::ReadWrite, QString *why = nullptr);
     void Close();
     bool IsOpen() const;
-    QString Path() const { return path_; }
+    QString Path() const { return file_.Path(); }
     // The name a corrupt file was moved to by the last Open (empty: none).
-    QString MovedAside() const { return movedAside_; }
+    QString MovedAside() const { return file_.MovedAside(); }
 
     // ---- writing (ReadWrite) -----------------------------------------------------------
     // One poll cycle in one transaction: the samples that pass the dead band, the events
@@ -93,7 +62,7 @@ public:
 
     // Retention: rows older than days are pruned in the background (small steps on a timer).
     void SetRetentionDays(int days);
-    int RetentionDays() const { return retentionDays_; }
+    int RetentionDays() const { return values_.RetentionDays(); }
     // Prunes at once (tests, zelt-cli); the number of rows removed.
     int PruneNow(const QDateTime &now);
 
@@ -113,25 +82,14 @@ signals:
     void EventsAdded();
 
 private:
-    bool openFile(QString *why);
-    bool migrate(QString *why);
-    bool healthy();
     void fail(const QString &message);
     void retryOpen();
     void pruneStep();
-    bool writeEvent(JournalEvent &e);
 
-    QString connection_;
-    QString path_;
-    Mode mode_ = Mode::ReadWrite;
-    QString movedAside_;
-    QString lastError_;
-    bool open_ = false;
+    HistoryFile file_;
+    EventJournal journal_{file_};
+    ValueHistory values_{file_};
     bool failedReported_ = false;
-    int retentionDays_ = kDefaultRetentionDays;
-    SampleFilter filter_;
-    QSet<int> knownKeys_; // inputs that have a row in the inputs table
-    std::unique_ptr<QLockFile> lock_;
     QTimer *retry_ = nullptr;
     QTimer *prune_ = nullptr;
 };

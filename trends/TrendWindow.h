@@ -6,13 +6,13 @@
 // own; pan with the right mouse button or the arrow keys; drag a rectangle to zoom, "Весь
 // график" to go back; the chart can be saved as PNG.
 
+#include "TrendRange.h"
 #include "TrendStore.h"
 
 #include <QDateTime>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <set>
 
 class QCheckBox;
@@ -24,10 +24,7 @@ class QListWidgetItem;
 class QPushButton;
 
 class QChart;
-class QChartView;
-class QDateTimeAxis;
 class QLineSeries;
-class QValueAxis;
 
 namespace zelt::link {
 class IMessenger;
@@ -40,6 +37,8 @@ class HistoryStore;
 }
 
 namespace zelt::trends {
+
+class TrendChart;
 
 class TrendWindow final : public QWidget {
     Q_OBJECT
@@ -73,11 +72,11 @@ public:
     // "1 ч: 13.12 09:05 - 10:05", the window's chart title.
     QString RangeTitle() const;
     // The clock of the range shown (the program's clock seam).
-    void SetNow(std::function<QDateTime()> now) { now_ = std::move(now); }
+    void SetNow(std::function<QDateTime()> now) { range_.SetNow(std::move(now)); }
     // The inputs shown changed (the main window remembers them for the next start).
     std::function<void(const std::set<int> &shown)> onShownChanged;
 
-    QChart *Chart() const { return chart_; }
+    QChart *Chart() const;
     QComboBox *Range = nullptr;
     QDateTimeEdit *From = nullptr;
     QDateTimeEdit *To = nullptr;
@@ -85,7 +84,6 @@ public:
     QList<QLineSeries *> Lines() const;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -93,29 +91,17 @@ private:
     void rangeChosen(int index);
     void refreshList();
     void redraw();
-    void fitAxes();
 
     dialogs::IFileDialogs &files_;
     link::IMessenger &messenger_;
     TrendStore store_;
     std::set<int> shown_;
-    std::map<int, QLineSeries *> series_;
-    QLineSeries *setpoint1_ = nullptr;
-    QLineSeries *setpoint2_ = nullptr;
+    TrendRange range_;
     QListWidget *list_ = nullptr;
-    QChart *chart_ = nullptr;
-    QChartView *view_ = nullptr;
-    QDateTimeAxis *axisX_ = nullptr;
-    QValueAxis *axisY_ = nullptr;
+    TrendChart *chart_ = nullptr;
     QPushButton *resetZoom_ = nullptr;
     QPushButton *savePng_ = nullptr;
-    bool zoomed_ = false;
     history::HistoryStore *history_ = nullptr;
-    qint64 spanMs_ = 3600 * 1000;
-    std::function<QDateTime()> now_;
-    qint64 fixedEndMs_ = 0; // 0: the range ends now
-    int dragX_ = -1;        // x where a pan with the right button started
-    bool fitting_ = false;
     bool listing_ = false;
 };
 
