@@ -1,5 +1,7 @@
 #include "DeviceWatch.h"
 
+#include "Payloads.h"
+
 #include <QCoreApplication>
 
 namespace zelt::linewatch {
@@ -12,6 +14,33 @@ bool DeviceWatch::hasHalf(int half) const
         if (moduleType(m) != 0)
             return true;
     return false;
+}
+
+void DeviceWatch::takeIdentify(const std::uint8_t *reply, qsizetype size)
+{
+    const auto before = image->TipModul;
+    image->TipPribor = -1;
+    image->DecodeReply(0x11, reply, size);
+    if (image->TipModul != before || !identified) {
+        blocksDue = true;
+        image->BlokRead.fill(0);
+    }
+    identified = true;
+    if (image->TipModul != before)
+        valuesKnown = false;
+}
+
+void DeviceWatch::takeBlock(int block, const std::uint8_t *reply, qsizetype size)
+{
+    if (block == db::UnitListBlock) {
+        image->SetRazmList(reply, size);
+        image->RazmDefault = 0;
+        return;
+    }
+    image->DecodeReply(0x44, reply, size);
+    const int m = block - 1;
+    if (image->ParseBlok(m))
+        image->BlokRead[size_t(m)] = 1;
 }
 
 QString DeviceWatch::kindText() const

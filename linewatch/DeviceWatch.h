@@ -38,6 +38,11 @@ struct DeviceWatch {
     bool isZelt() const { return image->TipPribor == db::IdentifiedZelt; }
     int moduleType(int slot) const { return image->GetTipModul(slot); } // slot 0..7
     bool hasHalf(int half) const;                                        // 0: slots 1..4, 1: 5..8
+    // Takes an identify reply: blocks (and values) due again when the modules changed or
+    // the device was not identified since it came back.
+    void takeIdentify(const std::uint8_t *reply, qsizetype size);
+    // Takes the reply to a read of block (the unit list, or a module block 1..8).
+    void takeBlock(int block, const std::uint8_t *reply, qsizetype size);
 
     // "ZELT-3", "не ZELT (код N)", "" before identify.
     QString kindText() const;

@@ -61,7 +61,7 @@ void LineWatcher::journalStates(DeviceWatch &d, const db::TProgZELTClass &image,
         history::JournalEvent e;
         e.timeRead = t;
         e.timeRecorded = t;
-        e.line = line_;
+        e.line = links_.LineName();
         e.device = d.number;
         e.module = v.module;
         e.input = v.input;
@@ -92,8 +92,8 @@ void LineWatcher::TakeRead(int number, const db::TProgZELTClass &image, const QD
     if (number < 1 || number > 31)
         return;
     DeviceWatch &d = watch(number);
-    portWorks(t);
-    answered(d, t);
+    links_.PortWorks(t, harvest_.events);
+    links_.Answered(d, t, harvest_.events);
     if (d.image->TipModul != image.TipModul)
         d.valuesKnown = false;
     copyData(*d.image, image);
@@ -112,11 +112,10 @@ void LineWatcher::TakeFailure(int number, int status, const QDateTime &t)
     if (number < 1 || number > 31)
         return;
     DeviceWatch &d = watch(number);
-    if (status == link::Status::PortNotOpen || status == link::Status::PortIoError)
+    if (LinkJournal::IsPortFailure(status))
         portFailed(t, status);
-    else if (status == link::Status::NoAnswer || status == link::Status::Partial || status == link::Status::BadCrc
-             || status == link::Status::BadReply)
-        silent(d, t);
+    else if (LinkJournal::IsSilence(status))
+        links_.Silent(d, t, harvest_.events);
     else
         return;
     emit DeviceChanged(number);

@@ -3,7 +3,6 @@
 #include "LineScanner.h"
 #include "Payloads.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <chrono>
@@ -17,29 +16,6 @@ qint64 steadyMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-bool isPortFailure(int status)
-{
-    return status == link::Status::PortNotOpen || status == link::Status::PortIoError;
-}
-
-// Nothing (or nothing usable) came back: the device counts as silent.
-bool isSilence(int status)
-{
-    return status == link::Status::NoAnswer || status == link::Status::Partial || status == link::Status::BadCrc
-           || status == link::Status::BadReply;
-}
-
-// Margin for a device's turn-around before the first byte of its reply, over the wire time.
-constexpr int kAnswerMarginMs = 150;
-// The longest reply (260 bytes) on the wire at baud, and a little: after a transaction that
-// failed or needed a second attempt, the line is left this long before the next request, so
-// that a late reply has passed and the next purge takes it off the line. Without it the tail
-// of a late reply is read as the start of the next one, and the next, and the next.
-int quietMs(int baud)
-{
-    return static_cast<int>(std::ceil(scan::byteMs(baud) * link::kReplyBufferSize)) + 30;
 }
 
 } // namespace
@@ -161,9 +137,7 @@ void LineWatcher::nextDevice()
             cursor_ = 0;
         }
         DeviceWatch &d = watch(order_[cursor_]);
-        const bool resting = d.link == LinkState::Silent && d.silentCycles >= kSilentCyclesBeforeBackoff
-                             && nowMs < d.nextProbeMs;
-        if (!resting) {
+        if (!LinkJournal::Resting(d, nowMs)) {
             startDevice(d);
             return;
         }
@@ -227,30 +201,25 @@ void LineWatcher::done(int number, const linequeue::Outcome &o)
     DeviceWatch &d = watch(number);
     const QDateTime t = now_();
     const Step s = plan_.takeFirst();
-    {
-        // Longer than its request, reply, TxDelay and the answer margin: an attempt failed.
-        const int baud = std::max(queue_.Port().PortSettings.Baud.toInt(), 110);
-        const qint64 expected = queue_.Port().GetTxDelay() + kAnswerMarginMs
-                                + qint64(std::ceil(scan::byteMs(baud) * (o.requestLength + o.receivedLength)));
-        const bool probeOfSilent = o.status == link::Status::NoAnswer && d.link == LinkState::Silent;
-        if ((o.status != link::Status::Ok && !probeOfSilent) || o.endedMs - o.startedMs > expected)
-            quietUntil_ = steadyMs() + quietMs(baud);
-    }
-    if (isPortFailure(o.status)) {
+    const int baud = std::max(queue_.Port().PortSettings.Baud.toInt(), 110);
+    if (LinkJournal::NeedsQuiet(d, o.status, o.endedMs - o.startedMs, o.requestLength + o.receivedLength,
+                                queue_.Port().GetTxDelay(), baud))
+        quietUntil_ = steadyMs() + LinkJournal::QuietMs(baud);
+    if (LinkJournal::IsPortFailure(o.status)) {
         portFailed(t, o.status);
         plan_.clear();
         pause_->start(kPortRetryMs);
         return;
     }
-    portWorks(t);
-    if (isSilence(o.status) || (o.status == link::Status::Ok && o.reply[0] != number)) {
+    links_.PortWorks(t, harvest_.events);
+    if (LinkJournal::IsSilence(o.status) || (o.status == link::Status::Ok && o.reply[0] != number)) {
         plan_.clear();
-        silent(d, t);
+        links_.Silent(d, t, harvest_.events);
         emit DeviceChanged(number);
         nextDevice();
         return;
     }
-    answered(d, t);
+    links_.Answered(d, t, harvest_.events);
     db::TProgZELTClass &image = *d.image;
     const bool unitList = s.func == 0x44 && !s.payload.isEmpty() && quint8(s.payload[0]) == db::UnitListBlock;
     if (o.status != link::Status::Ok) {
@@ -261,27 +230,12 @@ void LineWatcher::done(int number, const linequeue::Outcome &o)
         else if (s.func == 0x47 || s.func == 0x11)
             plan_.clear();
     } else if (s.func == 0x11) {
-        const auto before = image.TipModul;
-        image.TipPribor = -1;
-        image.DecodeReply(0x11, o.reply.data(), static_cast<qsizetype>(o.reply.size()));
-        if (image.TipModul != before || !d.identified) {
-            d.blocksDue = true;
-            image.BlokRead.fill(0);
-        }
-        d.identified = true;
-        if (image.TipModul != before)
-            d.valuesKnown = false;
+        d.takeIdentify(o.reply.data(), static_cast<qsizetype>(o.reply.size()));
         plan_.clear();
         if (d.isZelt())
             planValues(d); // the rest of the turn, now that the modules are known
-    } else if (s.func == 0x44 && unitList) {
-        image.SetRazmList(o.reply.data(), static_cast<qsizetype>(o.reply.size()));
-        image.RazmDefault = 0;
     } else if (s.func == 0x44) {
-        image.DecodeReply(0x44, o.reply.data(), static_cast<qsizetype>(o.reply.size()));
-        const int m = s.payload.isEmpty() ? 0 : quint8(s.payload[0]) - 1;
-        if (image.ParseBlok(m))
-            image.BlokRead[size_t(m)] = 1;
+        d.takeBlock(s.payload.isEmpty() ? 1 : quint8(s.payload[0]), o.reply.data(), static_cast<qsizetype>(o.reply.size()));
     } else if (s.func == 0x47) {
         (s.payload.at(0) == 0 ? firstHalf_ : secondHalf_) =
             QByteArray(reinterpret_cast<const char *>(o.reply.data()), 219);
@@ -323,87 +277,16 @@ void LineWatcher::emitHarvest()
     emit Harvest(out);
 }
 
-history::JournalEvent LineWatcher::event(const DeviceWatch &d, history::EventKind k, const QDateTime &t) const
-{
-    history::JournalEvent e;
-    e.timeRead = t;
-    e.timeRecorded = t;
-    e.line = line_;
-    e.device = d.number;
-    e.kind = k;
-    e.severity = history::Severity::Link;
-    return e;
-}
-
-void LineWatcher::answered(DeviceWatch &d, const QDateTime &t)
-{
-    if (d.link == LinkState::Silent) {
-        history::JournalEvent e = event(d, history::EventKind::DeviceBack, t);
-        e.oldState = QCoreApplication::translate("linewatch", "нет ответа");
-        e.newState = QCoreApplication::translate("linewatch", "отвечает");
-        e.text = QCoreApplication::translate("linewatch", "устройство %1 снова отвечает").arg(d.number);
-        harvest_.events.push_back(e);
-    }
-    d.link = LinkState::Answering;
-    d.lastAnswer = t;
-    d.silentCycles = 0;
-}
-
-void LineWatcher::silent(DeviceWatch &d, const QDateTime &t)
-{
-    if (d.link != LinkState::Silent) {
-        history::JournalEvent e = event(d, history::EventKind::DeviceSilent, t);
-        e.oldState = d.link == LinkState::Answering ? QCoreApplication::translate("linewatch", "отвечает") : QString();
-        e.newState = QCoreApplication::translate("linewatch", "нет ответа");
-        e.text = QCoreApplication::translate("linewatch", "устройство %1 не отвечает").arg(d.number);
-        harvest_.events.push_back(e);
-        d.silentSince = t;
-        d.silentCycles = 0;
-    }
-    d.link = LinkState::Silent;
-    // Identified again when it comes back: its modules may have changed meanwhile.
-    d.identified = false;
-    ++d.silentCycles;
-    d.nextProbeMs = t.toMSecsSinceEpoch() + kSilentProbeMs;
-}
-
 void LineWatcher::portFailed(const QDateTime &t, int status)
 {
-    if (!portOk_)
-        return;
-    portOk_ = false;
-    history::JournalEvent e;
-    e.timeRead = e.timeRecorded = t;
-    e.line = line_;
-    e.kind = history::EventKind::PortLost;
-    e.severity = history::Severity::Link;
-    e.newState = QCoreApplication::translate("linewatch", "порт потерян");
-    e.text = status == link::Status::PortNotOpen ? QCoreApplication::translate("linewatch", "порт %1 не открыт").arg(line_)
-                                                 : QCoreApplication::translate("linewatch", "порт %1: %2").arg(line_, queue_.Port().LastPortError());
-    harvest_.events.push_back(e);
-    emitHarvest();
-}
-
-void LineWatcher::portWorks(const QDateTime &t)
-{
-    if (portOk_)
-        return;
-    portOk_ = true;
-    history::JournalEvent e;
-    e.timeRead = e.timeRecorded = t;
-    e.line = line_;
-    e.kind = history::EventKind::PortBack;
-    e.severity = history::Severity::Link;
-    e.oldState = QCoreApplication::translate("linewatch", "порт потерян");
-    e.newState = QCoreApplication::translate("linewatch", "порт работает");
-    e.text = QCoreApplication::translate("linewatch", "порт %1 снова работает").arg(line_);
-    harvest_.events.push_back(e);
+    if (links_.PortFailed(t, status, queue_.Port().LastPortError(), harvest_.events))
+        emitHarvest();
 }
 
 void LineWatcher::Note(history::JournalEvent e)
 {
     if (e.line.isEmpty())
-        e.line = line_;
+        e.line = links_.LineName();
     harvest_.events.push_back(std::move(e));
     emitHarvest();
 }

@@ -11,6 +11,7 @@
 #include "DeviceWatch.h"
 #include "HistoryStore.h"
 #include "LineQueue.h"
+#include "LinkJournal.h"
 
 #include <QList>
 #include <QObject>
@@ -22,10 +23,6 @@
 class QTimer;
 
 namespace zelt::linewatch {
-
-inline constexpr int kSilentCyclesBeforeBackoff = 3;
-inline constexpr int kSilentProbeMs = 30'000;
-inline constexpr int kPortRetryMs = 5'000;
 
 // One cycle's harvest, for the history: values, journal rows, what is known of the inputs.
 struct CycleData {
@@ -44,8 +41,8 @@ public:
     void SetDevices(const QList<int> &numbers);
     QList<int> Devices() const;
     // The line's name in journal rows (the port name).
-    void SetLineName(const QString &name) { line_ = name; }
-    QString LineName() const { return line_; }
+    void SetLineName(const QString &name) { links_.SetLineName(name); }
+    QString LineName() const { return links_.LineName(); }
     // The clock of journal rows and probing (tests use their own).
     void SetNow(std::function<QDateTime()> now) { now_ = std::move(now); }
     // Attempts of a transaction with a device that answers (one for a silent one); default 2.
@@ -61,7 +58,7 @@ public:
     const DeviceWatch *Device(int number) const;
     int Cycles() const { return cycles_; }
     qint64 LastCycleMs() const { return lastCycleMs_; }
-    bool PortOk() const { return portOk_; }
+    bool PortOk() const { return links_.PortOk(); }
 
     // A read of the main window (identified device, values decoded into image): its state
     // changes and link events become journal rows as well.
@@ -90,24 +87,19 @@ private:
     void journalStates(DeviceWatch &d, const db::TProgZELTClass &image, const QDateTime &t);
     void post(DeviceWatch &d);
     void done(int number, const linequeue::Outcome &o);
-    void answered(DeviceWatch &d, const QDateTime &t);
-    void silent(DeviceWatch &d, const QDateTime &t);
     void portFailed(const QDateTime &t, int status);
-    void portWorks(const QDateTime &t);
     void valuesIn(DeviceWatch &d, const QDateTime &t);
     void finishCycle();
     void emitHarvest();
     linequeue::TxOptions options(const DeviceWatch &d) const;
-    history::JournalEvent event(const DeviceWatch &d, history::EventKind k, const QDateTime &t) const;
 
     linequeue::LineQueue &queue_;
     std::function<QDateTime()> now_;
-    QString line_;
+    LinkJournal links_;         // line name, port and device link states, their journal rows
     QList<int> order_;
     std::map<int, DeviceWatch> devices_;
     bool running_ = false;
     int attempts_ = 2;
-    bool portOk_ = true;
     int cursor_ = -1;
     int cycles_ = 0;
     qint64 cycleStartMs_ = 0;

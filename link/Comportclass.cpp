@@ -1,9 +1,6 @@
 #include "Comportclass.h"
 
-#include "FrameMeaning.h"
-
 #include <algorithm>
-#include <chrono>
 #include <QCoreApplication>
 
 namespace zelt::link {
@@ -36,209 +33,24 @@ struct ExchangeNotice {
     int dev_;
 };
 
-// The only function codes a request may carry; anything else is refused before sending.
-constexpr std::array<std::uint8_t, 16> kAllowedFunctions = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0E, 0x0F,
-                                                            0x11, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x64};
-
-constexpr std::array<int, 13> kBaudRates = {110, 300, 600, 1200, 2400, 4800, 9600, 14400,
-                                            19200, 38400, 56000, 57600, 115200};
-
 constexpr int kInterByteMs = 100;
 constexpr qint64 kMsPerDay = 24LL * 3600 * 1000;
-constexpr int kMaxPayload = 255;
-
-QString portLostText()
-{
-    return QCoreApplication::translate("link", "COM-порт отключен. Проверьте оборудование, перезапустите программу.");
-}
-
-QString noAccessText()
-{
-    return QCoreApplication::translate("link", "нет доступа к порту: добавьте пользователя в группу dialout и войдите заново");
-}
-
-QString warningCaption()
-{
-    return QCoreApplication::translate("link", "Предупреждение");
-}
-
-QString errorCaption()
-{
-    return QCoreApplication::translate("link", "Ошибка");
-}
-
-bool isAllowed(std::uint8_t func)
-{
-    return std::find(kAllowedFunctions.begin(), kAllowedFunctions.end(), func) != kAllowedFunctions.end();
-}
-
-// The byte count of the data that a request asks for, where the request fixes it: a module
-// block is 230 bytes, the unit list 97, a value read 9 bytes per channel. -1: the reply's own
-// byte count is all there is to go by.
-int askedByteCount(std::uint8_t func, std::span<const std::uint8_t> payload)
-{
-    if (func == 0x47 && payload.size() == 2)
-        return 9 * payload[1];
-    if (func == 0x44 && payload.size() == 1) {
-        if (payload[0] >= 1 && payload[0] <= 8)
-            return 230;
-        if (payload[0] == 0x23)
-            return 97;
-    }
-    return -1;
-}
-
 } // namespace
 
 TComPortClass::TComPortClass(ISerialLine &line, IClock &clock, IMessenger &messenger)
-    : line_(line), clock_(clock), messenger_(messenger), sweep_(line, clock)
+    : PortKeeper(line, messenger), clock_(clock), sweep_(line, clock)
 {
-}
-
-std::optional<LineSettings> TComPortClass::ParseSettings(const TPortSettings &s)
-{
-    LineSettings out;
-    bool ok = false;
-    const int baud = s.Baud.trimmed().toInt(&ok, 10);
-    if (!ok || std::find(kBaudRates.begin(), kBaudRates.end(), baud) == kBaudRates.end())
-        return std::nullopt;
-    out.baud = baud;
-
-    const QChar parity = s.Parity.isEmpty() ? QChar() : s.Parity.at(0);
-    if (parity == u'N')
-        out.parity = LineParity::None;
-    else if (parity == u'O')
-        out.parity = LineParity::Odd;
-    else if (parity == u'E')
-        out.parity = LineParity::Even;
-    else
-        return std::nullopt;
-
-    const int stop = s.StopBits.trimmed().toInt(&ok, 10);
-    if (!ok || (stop != 1 && stop != 2))
-        return std::nullopt;
-    out.stopBits = stop;
-
-    // Any platform name goes: "ttyUSB0", "/dev/pts/3", "COM3" where the platform has those.
-    out.portName = s.PortName.trimmed();
-    if (out.portName.isEmpty())
-        return std::nullopt;
-    return out;
-}
-
-void TComPortClass::LineLost(const QString &reason)
-{
-    if (!onLineLost)
-        return;
-    lastPortError_ = reason;
-    line_.close();
-    lost_ = true;
-    onLineLost(reason);
-}
-
-void TComPortClass::PortLost(const QString &reason)
-{
-    lastPortError_ = reason;
-    messenger_.error(portLostText(), errorCaption());
-    if (onPortLost)
-        onPortLost();
-}
-
-int TComPortClass::OpenPort()
-{
-    // Without a name there is nothing to open or close: the port is left as it is.
-    if (PortSettings.PortName.trimmed().isEmpty())
-        return -1;
-    line_.close();
-    const auto settings = ParseSettings(PortSettings);
-    if (!settings)
-        return -1;
-
-    QString reason;
-    if (!line_.open(*settings, &reason)) {
-        // Missing rights are no broken hardware: say how to get them and keep the program
-        // running, so another port can be chosen.
-        if (line_.openDenied()) {
-            lastPortError_ = noAccessText();
-            messenger_.error(noAccessText(), errorCaption());
-            return -1;
-        }
-        PortLost(reason);
-        return -1;
-    }
-    lost_ = !line_.isOpen() && lost_;
-    return line_.isOpen() ? 0 : -1;
-}
-
-bool TComPortClass::CanOpen(const TPortSettings &s, QString *reason)
-{
-    const auto settings = ParseSettings(s);
-    if (!settings)
-        return false;
-    line_.close();
-    if (!line_.open(*settings, reason))
-        return false;
-    line_.close();
-    return true;
-}
-
-bool TComPortClass::OpenWith(const LineSettings &s, QString *reason)
-{
-    line_.close();
-    const bool open = line_.open(s, reason) && line_.isOpen();
-    lost_ = lost_ && !open;
-    return open;
-}
-
-void TComPortClass::ClosePort()
-{
-    line_.close();
-}
-
-bool TComPortClass::IsOpen() const
-{
-    return line_.isOpen();
 }
 
 std::uint16_t TComPortClass::Crc16(int count, const std::uint8_t *bytes)
 {
-    std::uint16_t crc = 0xFFFF;
-    for (int i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
-    }
-    return crc;
+    return link::Crc16(count, bytes);
 }
 
 bool TComPortClass::BuildFrame(int devIndex, std::uint8_t func, std::span<const std::uint8_t> payload,
                                std::array<std::uint8_t, 260> &frame, int &frameLength)
 {
-    if (!isAllowed(func) || payload.size() > kMaxPayload)
-        return false;
-    const int n = static_cast<int>(payload.size());
-    frame.fill(0);
-    frame[0] = static_cast<std::uint8_t>(devIndex + 1);
-    frame[1] = func;
-    if (n != 0) {
-        if (func == 0x46) {
-            // Time broadcast: to every device, and the clock fields come from our own clock.
-            const QDateTime now = clock_.localNow();
-            frame[0] = 0;
-            frame[2] = static_cast<std::uint8_t>(now.time().second());
-            frame[3] = static_cast<std::uint8_t>(now.time().minute());
-            frame[4] = static_cast<std::uint8_t>(now.time().hour());
-            frame[5] = static_cast<std::uint8_t>(now.date().day());
-            frame[6] = static_cast<std::uint8_t>(now.date().month());
-        } else {
-            std::copy(payload.begin(), payload.end(), frame.begin() + 2);
-        }
-    }
-    const std::uint16_t crc = Crc16(n + 2, frame.data());
-    frame[n + 2] = static_cast<std::uint8_t>(crc & 0xFF);
-    frame[n + 3] = static_cast<std::uint8_t>(crc >> 8);
-    frameLength = n + 4;
-    return true;
+    return link::BuildFrame(clock_, devIndex, func, payload, frame, frameLength);
 }
 
 int TComPortClass::Exchange(int devIndex, std::uint8_t func, std::span<const std::uint8_t> payload,
@@ -294,7 +106,7 @@ int TComPortClass::Exchange(int devIndex, std::uint8_t func, std::span<const std
         LineLost(lastPortError_);
     // A reply that is whole and sound but shorter or longer than what was asked for is not
     // the data asked for: decoded, its missing bytes would show as values.
-    const int asked = askedByteCount(func, payload);
+    const int asked = AskedByteCount(func, payload);
     const bool wrongLength = status == Status::Ok && asked >= 0 && reply[2] != asked;
     // A good reply is offered here, once its length has been judged.
     if (observer_ && status == Status::Ok && func != 0x45 && func != 0x46)
@@ -442,20 +254,7 @@ bool TComPortClass::Sweep(const std::uint8_t *frame, int windowMs)
 void TComPortClass::Offer(FrameDirection direction, const std::uint8_t *request, int requestLength,
                           const std::uint8_t *bytes, int count, int status, const QString &text)
 {
-    FrameRecord r;
-    r.monotonicMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count();
-    r.wallTime = clock_.localNow();
-    r.direction = direction;
-    r.device = request[0];
-    r.function = request[1];
-    r.bytes = QByteArray(reinterpret_cast<const char *>(bytes), std::clamp(count, 0, kReplyBufferSize));
-    if (direction == FrameDirection::Received)
-        r.request = QByteArray(reinterpret_cast<const char *>(request), requestLength);
-    r.status = status;
-    r.statusText = text.isEmpty() ? OutcomeText(status, direction) : text;
-    observer_->onFrame(r);
+    observer_->onFrame(MakeFrameRecord(clock_, direction, request, requestLength, bytes, count, status, text));
 }
 
 void TComPortClass::SetAnswerTimeout(int ms)
@@ -478,55 +277,6 @@ void TComPortClass::WaitMs(int t)
             return;
         clock_.sleepMs(static_cast<int>(t - elapsed));
     }
-}
-
-Message TComPortClass::StatusMessage(int devIndex, int status) const
-{
-    if (status == Status::Ok)
-        return {};
-    const QString prefix = QCoreApplication::translate("link", "устройство ") + QString::number(devIndex + 1) + u' ' + PortSettings.PortName;
-    auto warn = [](const QString &text) { return Message{text, warningCaption(), MsgIcon::Warning, MsgButtons::Ok, MsgAnswer::Ok}; };
-    auto err = [](const QString &text) { return Message{text, errorCaption(), MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok}; };
-
-    switch (status) {
-    case Status::DeviceBusy:
-        return warn(prefix + QCoreApplication::translate("link", " Идет запись базы данных. Ждите."));
-    case Status::BadReply:
-        return warn(prefix + QCoreApplication::translate("link", " ошибка приема данных "));
-    case Status::Partial:
-        return warn(prefix + QCoreApplication::translate("link", " тайм-аут приема данных"));
-    case Status::NoAnswer:
-        return warn(prefix + QCoreApplication::translate("link", " не отвечает на запрос"));
-    case Status::BadCrc:
-        return warn(prefix + QCoreApplication::translate("link", " ошибка контрольной суммы"));
-    case Status::CannotOpen:
-        return warn(QCoreApplication::translate("link", " невозможно открыть последовательный порт "));
-    case 133:
-        return err(QCoreApplication::translate("link", "вероятно, порт не настроен"));
-    case 134:
-        return err(QCoreApplication::translate("link", "сбой настройки порта при выключении прибора"));
-    case 135:
-        return err(QCoreApplication::translate("link", "ошибка настройки порта"));
-    case Status::PortNotOpen:
-        return err(QCoreApplication::translate("link", "Не выбран COM-порт."));
-    case Status::PortIoError:
-        return err(prefix + QCoreApplication::translate("link", " ошибка порта: ") + lastPortError_);
-    default:
-        return warn(prefix + QCoreApplication::translate("link", " ошибка обмена ")
-                    + QStringLiteral("%1").arg(static_cast<quint32>(status), 2, 16, QLatin1Char('0')).toUpper());
-    }
-}
-
-void TComPortClass::ReportStatus(int devIndex, int status)
-{
-    if (status == Status::Ok)
-        return;
-    // A lost port has been told about once; what fails after it for that reason says nothing.
-    if (lost_ && (status == Status::PortNotOpen || status == Status::PortIoError))
-        return;
-    if (status == Status::PortNotOpen)
-        ClosePort();
-    messenger_.show(StatusMessage(devIndex, status));
 }
 
 } // namespace zelt::link
