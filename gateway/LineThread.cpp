@@ -27,13 +27,16 @@ LineThread::LineThread(LineConfig cfg, QObject *parent) : QObject(parent)
 LineThread::~LineThread()
 {
     stop();
-    QMetaObject::invokeMethod(
-        anchor_, [this] {
-            delete runner_;
-            runner_ = nullptr;
-            anchor_->deleteLater(); // when the thread ends
-        },
-        Qt::BlockingQueuedConnection);
+    // The runner may be inside an exchange's wait (a nested event loop) right now: deleting it
+    // from a queued call would pull the exchange from under that wait. Quitting ends every
+    // loop of the thread, the exchange unwinds, and the runner goes in its own thread as the
+    // thread finishes.
+    connect(&thread_, &QThread::finished, &thread_, [this] {
+        delete runner_;
+        runner_ = nullptr;
+        delete anchor_;
+        anchor_ = nullptr;
+    }, Qt::DirectConnection);
     thread_.quit();
     thread_.wait();
 }
