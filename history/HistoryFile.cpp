@@ -52,6 +52,21 @@ const char *const kSchemaV1[] = {
     " PRIMARY KEY (key, t)) WITHOUT ROWID",
 };
 
+// Values appended per cycle and sealed per ten-minute window (SampleChunks.h says why); the
+// rows of the first layout go to the recent rows and are sealed by the next write.
+const char *const kSchemaV2[] = {
+    "CREATE TABLE recent_samples (t INTEGER NOT NULL, key INTEGER NOT NULL, value REAL, state INTEGER NOT NULL)",
+    "CREATE TABLE sample_chunks ("
+    " w INTEGER NOT NULL,"          // the window: ms since the epoch / 600000
+    " key INTEGER NOT NULL,"
+    " n INTEGER NOT NULL,"          // samples in data
+    " data BLOB NOT NULL,"
+    " PRIMARY KEY (w, key)) WITHOUT ROWID",
+    "CREATE INDEX sample_chunks_key ON sample_chunks(key, w)",
+    "INSERT INTO recent_samples (t, key, value, state) SELECT t, key, value, state FROM samples ORDER BY t",
+    "DROP TABLE samples",
+};
+
 bool exec(QSqlQuery &q, const QString &sql, QString *why)
 {
     if (q.exec(sql))
@@ -189,7 +204,9 @@ bool HistoryFile::migrate(QString *why)
     if (mode_ == OpenMode::ReadOnly) {
         if (version < 1)
             *why = tr("в файле %1 нет истории").arg(path_);
-        return version >= 1;
+        else if (version < kSchemaVersion)
+            *why = tr("файл истории %1 записан прежней версией программы; запустите программу или zelt-gateway, они его обновят").arg(path_);
+        return version == kSchemaVersion;
     }
     // Each step takes the file one version further, in one transaction.
     while (version < kSchemaVersion) {
@@ -197,6 +214,9 @@ bool HistoryFile::migrate(QString *why)
         bool ok = true;
         if (version == 0) {
             for (const char *sql : kSchemaV1)
+                ok = ok && exec(q, QString::fromLatin1(sql), why);
+        } else if (version == 1) {
+            for (const char *sql : kSchemaV2)
                 ok = ok && exec(q, QString::fromLatin1(sql), why);
         }
         ok = ok && exec(q, QStringLiteral("DELETE FROM schema_version"), why);

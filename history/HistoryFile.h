@@ -13,7 +13,7 @@ class QLockFile;
 
 namespace zelt::history {
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 enum class OpenMode { ReadWrite, ReadOnly };
 

@@ -1,4 +1,5 @@
-// The values' rows: inputs and samples written per cycle, read per input, pruned by age.
+// The values' rows: inputs and samples written per cycle (windows sealed into chunks), read
+// per input, pruned by age.
 
 #include "ValueHistory.h"
 
@@ -9,6 +10,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
+#include <limits>
 
 namespace zelt::history {
 
@@ -24,6 +28,7 @@ bool ValueHistory::Write(const std::vector<Sample> &samples, const std::vector<I
 {
     QSqlDatabase db = file_.Database();
     bool ok = true;
+    qint64 latest = std::numeric_limits<qint64>::min();
     if (!inputs.empty()) {
         QSqlQuery q(db);
         ok = q.prepare(QStringLiteral("INSERT OR REPLACE INTO inputs (key, device, module, input, tag, unit, scale_min, scale_max)"
@@ -47,10 +52,11 @@ bool ValueHistory::Write(const std::vector<Sample> &samples, const std::vector<I
     }
     if (ok && !samples.empty()) {
         QSqlQuery q(db);
-        ok = q.prepare(QStringLiteral("INSERT OR REPLACE INTO samples (key, t, value, state) VALUES (?,?,?,?)"));
+        ok = q.prepare(QStringLiteral("INSERT INTO recent_samples (t, key, value, state) VALUES (?,?,?,?)"));
         for (const Sample &s : samples) {
             if (!ok)
                 break;
+            latest = std::max(latest, s.ms);
             if (!filter_.Take(s))
                 continue;
             if (!knownKeys_.contains(s.key)) {
@@ -63,14 +69,21 @@ bool ValueHistory::Write(const std::vector<Sample> &samples, const std::vector<I
                 ok = k.exec();
                 knownKeys_.insert(s.key);
             }
-            q.addBindValue(s.key);
             q.addBindValue(s.ms);
+            q.addBindValue(s.key);
             q.addBindValue(optionalNumber(s.value));
             q.addBindValue(s.state);
             ok = q.exec();
             if (!ok)
                 *error = q.lastError().text();
         }
+    }
+    // A window is sealed once the line's clock has left it.
+    const qint64 cut = chunks::WindowOf(latest) * chunks::kWindowMs;
+    if (ok && !samples.empty() && cut > sealedCut_) {
+        ok = chunks::Seal(db, cut, error);
+        if (ok)
+            sealedCut_ = cut;
     }
     return ok;
 }
@@ -79,6 +92,7 @@ void ValueHistory::Forget()
 {
     filter_.Forget();
     knownKeys_.clear();
+    sealedCut_ = std::numeric_limits<qint64>::min();
 }
 
 void ValueHistory::SetRetentionDays(int days)
@@ -92,23 +106,7 @@ int ValueHistory::PruneNow(const QDateTime &now)
         return 0;
     const qint64 before = now.toMSecsSinceEpoch() - qint64(retentionDays_) * kMsPerDay;
     QSqlDatabase db = file_.Database();
-    int removed = 0;
-    QList<int> keys;
-    {
-        QSqlQuery k(db);
-        if (k.exec(QStringLiteral("SELECT key FROM inputs")))
-            while (k.next())
-                keys << k.value(0).toInt();
-    }
-    // Input by input: each delete is one range of the table's key, never a scan of it all.
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("DELETE FROM samples WHERE key = ? AND t < ?"));
-    for (int key : keys) {
-        q.addBindValue(key);
-        q.addBindValue(before);
-        if (q.exec())
-            removed += q.numRowsAffected();
-    }
+    int removed = chunks::Prune(db, before);
     QSqlQuery e(db);
     e.prepare(QStringLiteral("DELETE FROM events WHERE time_read < ?"));
     e.addBindValue(before);
@@ -119,20 +117,9 @@ int ValueHistory::PruneNow(const QDateTime &now)
 
 std::vector<StoredSample> ValueHistory::Samples(int key, qint64 fromMs, qint64 toMs) const
 {
-    std::vector<StoredSample> out;
     if (!file_.IsOpen())
-        return out;
-    QSqlQuery q(file_.Database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT t, value, state FROM samples WHERE key = ? AND t >= ? AND t <= ? ORDER BY t"));
-    q.addBindValue(key);
-    q.addBindValue(fromMs);
-    q.addBindValue(toMs);
-    if (!q.exec())
-        return out;
-    while (q.next())
-        out.push_back(StoredSample{q.value(0).toLongLong(), numberOf(q.value(1)), q.value(2).toInt()});
-    return out;
+        return {};
+    return chunks::Read(file_.Database(), key, fromMs, toMs);
 }
 
 std::vector<InputInfo> ValueHistory::Inputs() const

@@ -3,12 +3,14 @@
 // that pass the dead band, reading one input over a span, pruning by age. Qt Core and Qt Sql
 // only.
 
+#include "SampleChunks.h"
 #include "SampleFilter.h"
 
 #include <QDateTime>
 #include <QSet>
 #include <QString>
 
+#include <limits>
 #include <vector>
 
 namespace zelt::history {
@@ -24,12 +26,6 @@ struct InputInfo {
     QString tag;
     QString unit;
     double scaleMin = 0, scaleMax = 0;
-};
-
-struct StoredSample {
-    qint64 ms = 0;
-    double value = 0; // NaN: no number
-    int state = 0;
 };
 
 class ValueHistory {
@@ -55,6 +51,7 @@ private:
     int retentionDays_ = kDefaultRetentionDays;
     SampleFilter filter_;
     QSet<int> knownKeys_; // inputs that have a row in the inputs table
+    qint64 sealedCut_ = std::numeric_limits<qint64>::min(); // recent rows before it are sealed
 };
 
 } // namespace zelt::history

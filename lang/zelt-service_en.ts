@@ -2328,6 +2328,10 @@ Check the connection; when the port is back, open it with «Reopen the port» in
         <source>данные из файла</source>
         <translation>data from a file</translation>
     </message>
+    <message>
+        <source>тревоги: %1</source>
+        <translation>alarms: %1</translation>
+    </message>
 </context>
 <context>
     <name>monitor</name>
@@ -2849,6 +2853,10 @@ Polling goes on; recording resumes by itself as soon as the file %2 can be writt
     <message>
         <source>ошибка записи</source>
         <translation>write error</translation>
+    </message>
+    <message>
+        <source>файл истории %1 записан прежней версией программы; запустите программу или zelt-gateway, они его обновят</source>
+        <translation>history file %1 was written by an earlier version of the program; start the program or zelt-gateway, they will update it</translation>
     </message>
 </context>
 <context>
