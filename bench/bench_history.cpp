@@ -4,6 +4,7 @@
 //   history write first cycle (ms): every value stored;
 //   history write per cycle (ms): mean (and max) over the day, through the dead band;
 //   database size after a day (MB);
+//   history read 24 h 8 inputs (ms): the stored samples of 8 inputs over the day, read alone;
 //   trend window open 24 h 8 inputs (ms): the window built, 8 inputs read from the file and drawn.
 // Targets: a cycle <= 2 ms; a day <= 100 MB; opening the trend window <= 300 ms.
 // Usage: bench_history [--cycle-ms MS] [--hours H]  (QT_QPA_PLATFORM=offscreen without a display)
@@ -122,12 +123,20 @@ int main(int argc, char **argv)
     // The trend window on the day just written.
     if (!store.Open(path, history::HistoryStore::Mode::ReadOnly, &why))
         return 1;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const int shown[] = {111, 112, 121, 131, 211, 311, 1511, 3186};
+    t.restart();
+    size_t read = 0;
+    for (int k : shown)
+        read += store.Samples(k, now - 24LL * 3'600'000, now).size();
+    std::printf("history read 24 h 8 inputs (ms): %lld (%zu samples)\n", static_cast<long long>(t.elapsed()), read);
+
     PrintingMessenger msg;
     dialogs::QtFileDialogs files;
     t.restart();
     trends::TrendWindow window(files, msg);
     window.SetSpan(24LL * 3'600'000);
-    for (int k : {111, 112, 121, 131, 211, 311, 1511, 3186})
+    for (int k : shown)
         window.SetInputShown(k, true);
     window.SetHistory(&store);
     window.show();

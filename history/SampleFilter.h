@@ -3,8 +3,8 @@
 // changed (every alarm edge, to the poll); when it moved by more than the dead band (2 % of
 // its scale) since the value last stored, but then at most once in 30 s; and at least once a
 // minute. A quiet input still shows as a line, a moving one as its movement at half-minute
-// resolution, and a day of a full line (31 x 48 inputs) stays near 100 MB instead of one row
-// per poll (several GB at full pace).
+// resolution, and a day of a full line (31 x 48 inputs) stays well under 100 MB (packed per
+// ten-minute window, SampleChunks.h) instead of several GB at one row per poll.
 
 #include <QHash>
 

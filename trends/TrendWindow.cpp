@@ -197,7 +197,10 @@ void TrendWindow::SetHistory(history::HistoryStore *store)
 void TrendWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (history_ && range_.Following()) {
+    // Shown again after a while: catch up with what was stored meanwhile (not when the
+    // history was read a moment ago, as on opening).
+    constexpr qint64 kFreshMs = 2000;
+    if (history_ && range_.Following() && !(loaded_.isValid() && loaded_.elapsed() < kFreshMs)) {
         loadHistory();
         refreshList();
         redraw();
@@ -264,6 +267,7 @@ void TrendWindow::loadHistory()
     if (!history_ || !history_->IsOpen())
         return;
     LoadHistory(*history_, store_, shown_, range_.From().toMSecsSinceEpoch(), range_.To().toMSecsSinceEpoch());
+    loaded_.start();
     refreshList();
 }
 

@@ -10,6 +10,7 @@
 #include "TrendStore.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -102,6 +103,7 @@ private:
     QPushButton *resetZoom_ = nullptr;
     QPushButton *savePng_ = nullptr;
     history::HistoryStore *history_ = nullptr;
+    QElapsedTimer loaded_; // since the history was last read
     bool listing_ = false;
 };
 
