@@ -2328,6 +2328,10 @@ Check the connection; when the port is back, open it with «Reopen the port» in
         <source>данные из файла</source>
         <translation>data from a file</translation>
     </message>
+    <message>
+        <source>тревоги: %1</source>
+        <translation>alarms: %1</translation>
+    </message>
 </context>
 <context>
     <name>monitor</name>
