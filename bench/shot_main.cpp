@@ -18,14 +18,18 @@
 //   --port-dialog: instead, open the COM port setup dialog and save it.
 //   --window NAME: instead, open window NAME after the read and save it (main, port,
 //             settings, password, prog, kalibr, units, scan, monitor, trends, compare,
-//             backups; a new window is one line in windowShots()).
+//             backups, overview, journal; a new window is one line in windowShots()).
 //   --lang: the language of the windows, as the program's own option.
+// The data folder (history, journal, backups) is a temporary one for each run.
 
 #include "DemoLine.h"
 #include "FormPort.h"
+#include "JournalWindow.h"
 #include "Language.h"
+#include "LineWatcher.h"
 #include "Obr_zelt.h"
 #include "Obrpar_mb.h"
+#include "OverviewWindow.h"
 #include "Prog_kalibr.h"
 #include "MonitorWindow.h"
 #include "Prog_zelt.h"
@@ -36,6 +40,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -236,6 +241,18 @@ void pollFor(ui::TForm1 &form, int ms)
     form.StopTimer();
 }
 
+// "Обзор линии" polling the demo line's devices until it has gone round the line twice.
+overview::OverviewWindow *pollLine(ui::TForm1 &form)
+{
+    form.OverviewClick();
+    overview::OverviewWindow *o = form.Overview();
+    o->Devices->setText(QStringLiteral("1-4"));
+    o->StartStopClick();
+    for (int waited = 0; form.Watcher().Cycles() < 2 && waited < 60000; waited += 100)
+        pause(100);
+    return o;
+}
+
 const std::vector<WindowShot> &windowShots()
 {
     using ui::TForm1;
@@ -273,6 +290,15 @@ const std::vector<WindowShot> &windowShots()
          {}, {}, [](TForm1 &f) -> QWidget * { return f.Trends(); }},
         {"compare", "FormCompare", [](TForm1 &f) { f.CompareClick(); }},
         {"backups", "FormBackups", [](TForm1 &f) { f.BackupsClick(); }},
+        {"overview", "", [](TForm1 &f) { pollLine(f); }, {}, {},
+         [](TForm1 &f) -> QWidget * { return f.Overview(); }},
+        {"journal", "",
+         [](TForm1 &f) {
+             pollLine(f)->StartStopClick(); // stopped: the journal holds what it saw
+             f.Overview()->hide();
+             f.JournalClick();
+         },
+         {}, {}, [](TForm1 &f) -> QWidget * { return f.Journal(); }},
     };
     return shots;
 }
@@ -281,6 +307,9 @@ const std::vector<WindowShot> &windowShots()
 
 int main(int argc, char **argv)
 {
+    // The history, journal and backups of these runs stay out of the user's data folder.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     QString badLang;

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableWidget>
@@ -32,6 +33,12 @@ constexpr int kSpans[] = {1, 24, 24 * 7, 24 * 30, 0};
 QString number(double v)
 {
     return std::isnan(v) ? QString() : QLocale().toString(v, 'g', 6);
+}
+
+// The date in the program's language (13.12.2026 or 12/13/26), then the time.
+QString when(const QDateTime &t, const QString &timeFormat)
+{
+    return QLocale().toString(t.date(), QLocale::ShortFormat) + u' ' + t.toString(timeFormat);
 }
 
 } // namespace
@@ -154,10 +161,10 @@ void JournalWindow::Refresh()
         const QString transition = e.oldState.isEmpty() ? e.newState : e.oldState + QStringLiteral(" → ") + e.newState;
         const QString value = e.valueText.isEmpty() ? number(e.value) : e.valueText;
         const QString ack = e.ackedAt.isValid()
-                                ? e.ackedAt.toString(QStringLiteral("dd.MM HH:mm")) + u' ' + e.ackedBy
+                                ? when(e.ackedAt, QStringLiteral("HH:mm")) + u' ' + e.ackedBy
                                       + (e.ackComment.isEmpty() ? QString() : QStringLiteral(": ") + e.ackComment)
                                 : (e.kind == history::EventKind::Acknowledged ? e.ackedBy + QStringLiteral(": ") + e.text : QString());
-        const QStringList texts{e.timeRead.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss.zzz")),
+        const QStringList texts{when(e.timeRead, QStringLiteral("HH:mm:ss.zzz")),
                                 e.device ? QString::number(e.device) : QString(),
                                 e.module ? QString::number(e.module) : QString(),
                                 e.input ? QString::number(e.input) : QString(),

@@ -237,6 +237,10 @@ void TForm1::buildWindow()
     PanelMain->setFixedSize(725, 743);
     ScrollBox1->setWidget(PanelMain);
     buildModulePanels();
+    // Tab as the controls read: the device numbers and the timer button on the left, then
+    // the unit list editor on the right, then the module panels.
+    QWidget::setTabOrder(CBoxUstrZ, BtnPuskTimer);
+    QWidget::setTabOrder(BtnPuskTimer, CBoxRazmChange);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

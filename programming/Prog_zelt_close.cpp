@@ -4,6 +4,7 @@
 #include "Prog_zelt.h"
 
 #include "DeviceWrite.h"
+#include "NumberFields.h"
 #include "Obrport.h"
 
 #include <QComboBox>
@@ -144,8 +145,8 @@ bool TFormPROG::checkRows(bool &error)
         if (!feno || sensor == 14 || sensor == 15) {
             minField = edit(row, ColNSK);
             maxField = edit(row, ColVSK);
-            minText = edit(row, ColNSK)->text();
-            maxText = edit(row, ColVSK)->text();
+            minText = enteredNumber(edit(row, ColNSK)->text());
+            maxText = enteredNumber(edit(row, ColVSK)->text());
         } else {
             for (Column c : {ColMinSk, ColMaxSk}) {
                 QComboBox *box = combo(row, c);
@@ -192,7 +193,7 @@ bool TFormPROG::checkRows(bool &error)
         for (const auto &s : setpoints) {
             QLineEdit *e = edit(row, s.column);
             bool ok = false;
-            const double u = db::parseNumber(e->text(), &ok);
+            const double u = db::parseNumber(enteredNumber(e->text()), &ok);
             if (!ok) {
                 hint(e);
                 undoToBaseline(row, s.field);
@@ -213,8 +214,8 @@ void TFormPROG::checkSetpointTypes(bool &error)
     for (int row = 0; row < RowCount; ++row) {
         bool ok1 = false;
         bool ok2 = false;
-        const double u1 = db::parseNumber(edit(row, ColUst)->text(), &ok1);
-        const double u2 = db::parseNumber(edit(row, ColUsta)->text(), &ok2);
+        const double u1 = db::parseNumber(enteredNumber(edit(row, ColUst)->text()), &ok1);
+        const double u2 = db::parseNumber(enteredNumber(edit(row, ColUsta)->text()), &ok2);
         if (!ok1 || !ok2)
             continue; // already reported as an input error
         const QString type = combo(row, ColTUst)->currentText();

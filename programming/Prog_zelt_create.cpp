@@ -245,8 +245,10 @@ void TFormPROG::createButtons()
 void TFormPROG::setTabOrderChain()
 {
     QList<QWidget *> chain{OK};
-    static constexpr Column rowOrder[] = {ColPoz, ColTInp, ColSk,   ColRazm, ColNSK, ColMinSk,
-                                          ColVSK, ColMaxSk, ColTUst, ColUst,  ColUsta};
+    // Row by row as they stand, the dead zone last in its row (Enter follows this chain);
+    // then the hidden item sources and the buttons.
+    static constexpr Column rowOrder[] = {ColPoz, ColTInp, ColSk,  ColRazm, ColNSK, ColMinSk,
+                                          ColVSK, ColMaxSk, ColTUst, ColUst, ColUsta, ColZonaIns};
     for (int row = 0; row < RowCount; ++row)
         for (Column c : rowOrder)
             chain.append(RowTable[row][c]);
@@ -254,8 +256,6 @@ void TFormPROG::setTabOrderChain()
         chain.append(b);
     chain.append(Save);
     chain.append(ButKalibr);
-    for (int row = 0; row < RowCount; ++row)
-        chain.append(RowTable[row][ColZonaIns]);
     for (int i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

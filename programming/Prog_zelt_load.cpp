@@ -3,6 +3,7 @@
 
 #include "Prog_zelt.h"
 
+#include "NumberFields.h"
 #include "Obrport.h"
 
 #include <QComboBox>
@@ -72,7 +73,7 @@ void TFormPROG::loadRow(int row, int type)
     float *floats[NumberFieldCount] = {&d.MinSkF[k], &d.MaxSkF[k], &d.Ust1F[k], &d.Ust2F[k]};
     const Column fields[NumberFieldCount] = {ColNSK, ColVSK, ColUst, ColUsta};
     for (int f = 0; f < NumberFieldCount; ++f) {
-        edit(row, fields[f])->setText(texts[f]);
+        edit(row, fields[f])->setText(shownNumber(texts[f]));
         bool ok = false;
         const double v = db::parseNumber(texts[f], &ok);
         // A field that holds no number keeps no remembered value: it has to be entered.

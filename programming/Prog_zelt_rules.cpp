@@ -4,6 +4,7 @@
 
 #include "Prog_zelt.h"
 
+#include "NumberFields.h"
 #include "Obrport.h"
 
 #include <QComboBox>
@@ -70,9 +71,9 @@ void TFormPROG::setBlockText(int row, NumberField f, const QString &text)
 void TFormPROG::restoreNumber(int row, NumberField f)
 {
     static constexpr Column fields[NumberFieldCount] = {ColNSK, ColVSK, ColUst, ColUsta};
-    edit(row, fields[f])->setText(known_[row][f] ? db::restoredFieldText(remembered(row, f), blockText(row, f),
-                                                                          db::NumberFieldSize)
-                                                 : blockText(row, f));
+    edit(row, fields[f])->setText(shownNumber(known_[row][f] ? db::restoredFieldText(remembered(row, f), blockText(row, f),
+                                                                                      db::NumberFieldSize)
+                                                             : blockText(row, f)));
 }
 
 void TFormPROG::acceptNumber(int row, NumberField f, double value)
@@ -80,7 +81,7 @@ void TFormPROG::acceptNumber(int row, NumberField f, double value)
     static constexpr Column fields[NumberFieldCount] = {ColNSK, ColVSK, ColUst, ColUsta};
     remembered(row, f) = float(value);
     known_[row][f] = true;
-    setBlockText(row, f, edit(row, fields[f])->text());
+    setBlockText(row, f, enteredNumber(edit(row, fields[f])->text()));
 }
 
 void TFormPROG::takeBaseline()
@@ -107,7 +108,7 @@ void TFormPROG::undoToBaseline(int row, NumberField f)
     known_[row][f] = b.known;
     if (b.known)
         remembered(row, f) = b.value;
-    edit(row, fields[f])->setText(b.known ? db::restoredFieldText(b.value, b.text, db::NumberFieldSize) : b.text);
+    edit(row, fields[f])->setText(shownNumber(b.known ? db::restoredFieldText(b.value, b.text, db::NumberFieldSize) : b.text));
 }
 
 void TFormPROG::hint(QWidget *control, const QString &message)
@@ -158,9 +159,10 @@ void TFormPROG::exitNumberField(int row, Column column)
     QLineEdit *e = edit(row, column);
     if (!e)
         return;
-    // "." and "," both mark the decimals, whatever the language; the field shows ",".
-    if (e->text().contains(u'.'))
-        e->setText(QString(e->text()).replace(u'.', u','));
+    // "." and "," both mark the decimals, whatever the language; the field shows the
+    // language's mark.
+    if (const QString shown = shownNumber(enteredNumber(e->text())); shown != e->text())
+        e->setText(shown);
     EditView view(e, this);
 
     if (column == ColZonaIns) {
@@ -188,7 +190,7 @@ void TFormPROG::exitNumberField(int row, Column column)
         restoreNumber(row, field);
         return;
     }
-    const double value = valueOf(e->text());
+    const double value = valueOf(enteredNumber(e->text()));
     if ((column == ColNSK || column == ColVSK) && freeScaleSensor(d.GetTipVh(m, row)) &&
         (value > 200.0 || value < -200.0)) {
         hint(e);

@@ -11,7 +11,7 @@ if [ "${1:-}" = "--all" ]; then
   out=${2:?"screenshots: --all needs a folder"}
   mkdir -p "$out"
   for lang in ru en; do
-    for w in main port settings password prog kalibr units scan monitor trends compare backups; do
+    for w in main port settings password prog kalibr units scan monitor trends compare backups overview journal; do
       bash "$shot" "$out/$w-$lang.png" --window "$w" --lang "$lang" >/dev/null
       echo "$out/$w-$lang-screen.png"
     done

@@ -4,7 +4,8 @@
 # Usage: tools/shot-main.sh OUT.png [--window NAME] [--lang en] [--scale 1.5] [--screen WxH]
 #                           [other shot_main options: --login, --device N, --prog M [--kalibr]]
 #   --window NAME: main, port, settings, password, prog, kalibr, units, scan, monitor,
-#                  trends, compare, backups (the list is bench/shot_main.cpp's windowShots()).
+#                  trends, compare, backups, overview, journal (the list is
+#                  bench/shot_main.cpp's windowShots()).
 #   --scale S:     QT_SCALE_FACTOR for the program.
 #   --screen WxH:  the display; 1366x768 by default, 1280x1024 with --scale.
 # Writes OUT (default: main-window.png) from the window itself and OUT with "-screen" before

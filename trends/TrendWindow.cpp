@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <iterator>
+#include <utility>
 
 namespace zelt::trends {
 
@@ -97,6 +98,10 @@ TrendWindow::TrendWindow(dialogs::IFileDialogs &files, link::IMessenger &messeng
     // The hint on a row of its own: the range row must fit a laptop screen at scale 1.5.
     hint->setWordWrap(true);
     layout->addWidget(hint);
+    // Tab as the controls read: the inputs, the chart, then the range row left to right.
+    for (auto [a, b] : {std::pair<QWidget *, QWidget *>{chart_->View(), Range}, {Range, From}, {From, To},
+                        {To, resetZoom_}, {resetZoom_, savePng_}})
+        QWidget::setTabOrder(a, b);
 
     connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (!listing_)

@@ -2,6 +2,8 @@
 
 #include "DisplayTexts.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <limits>
 
@@ -36,14 +38,14 @@ QString StateText(int stateByte)
     const bool b7 = stateByte & 0x80;
     QString text;
     if (!(b6 && !b7)) // a break ("о") leaves the state text empty
-        text = code == 0 ? (b5 || b6 || b7 ? QString() : QStringLiteral("норма")) : db::stateText(code);
+        text = code == 0 ? (b5 || b6 || b7 ? QString() : QCoreApplication::translate("database", "норма")) : db::stateText(code);
     QString letter;
     if (b7)
-        letter = QStringLiteral("п");
+        letter = QCoreApplication::translate("database", "п");
     else if (b6)
-        letter = QStringLiteral("о");
+        letter = QCoreApplication::translate("database", "о");
     else if (b5)
-        letter = QStringLiteral("к");
+        letter = QCoreApplication::translate("database", "к");
     if (letter.isEmpty())
         return text;
     return text.isEmpty() ? letter : text + u' ' + letter;

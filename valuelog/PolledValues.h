@@ -38,7 +38,8 @@ std::vector<PolledValue> PolledRows(const db::TProgZELTClass &image, int device,
 // A value text as a number ("12,5", " -3.25 "); NaN when it holds none.
 double ValueNumber(const QString &text);
 
-// State text and indicator of a state byte as the module panels show them.
+// State text and indicator of a state byte as the module panels show them, in the program's
+// language ("норма" or "normal"; the alarm states are the same in both).
 QString StateText(int stateByte);
 
 } // namespace zelt::values

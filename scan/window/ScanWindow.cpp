@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zelt::scan {
 
 namespace {
@@ -102,6 +104,10 @@ ScanWindow::ScanWindow(dialogs::AppContext &ctx, QWidget *parent) : QDialog(pare
     all->addWidget(hint);
     all->addWidget(Journal);
     all->addLayout(bottom);
+    // Tab as the controls read: the range row, the list, the journal, the bottom row.
+    for (auto [a, b] : {std::pair<QWidget *, QWidget *>{Start, Stop}, {Stop, Found}, {Found, Journal}, {Journal, Detect},
+                        {Detect, Close}})
+        QWidget::setTabOrder(a, b);
 
     stepper_.setSingleShot(true);
     stepper_.setInterval(0);

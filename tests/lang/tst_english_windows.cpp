@@ -9,8 +9,12 @@
 #include "BackupsWindow.h"
 #include "CompareWindow.h"
 #include "FormPort.h"
+#include "HistoryStore.h"
+#include "JournalWindow.h"
+#include "LineWatcher.h"
 #include "MonitorWindow.h"
 #include "Obrpar_mb.h"
+#include "OverviewWindow.h"
 #include "Prog_zelt.h"
 #include "ScanWindow.h"
 #include "TrendWindow.h"
@@ -22,12 +26,14 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace zelt;
@@ -112,6 +118,18 @@ QStringList visibleTexts(QWidget *window)
                         add(a, a->text());
             }
     }
+    return out;
+}
+
+// The cells of the given columns of a table, as "objectName: text" (columns that hold our
+// own words, not the device's tags, units or values).
+QStringList cellTexts(const QTableWidget *table, std::initializer_list<int> columns)
+{
+    QStringList out;
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c : columns)
+            if (const QTableWidgetItem *it = table->item(r, c); it && !it->text().trimmed().isEmpty())
+                out << table->objectName() + QStringLiteral(": ") + it->text();
     return out;
 }
 
@@ -213,6 +231,9 @@ void TestEnglishWindows::everyWindowWalked()
     QString problem;
     QVERIFY2(translations.install(*lang::parseCode(language), &problem), qPrintable(problem));
 
+    // The journal shows this run's events only (each language writes its own).
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(history::HistoryStore::DefaultPath() + QLatin1String(suffix));
     test::Fixture f;
     f.device.types = {1, 2, 3, 4, 1, 2, 3, 4};
     ui::TForm1 &w = *f.form;
@@ -282,9 +303,33 @@ void TestEnglishWindows::everyWindowWalked()
     look(w.Monitor());
     look(w.Trends());
 
+    // The line's windows: the overview polls the device, now with inputs in alarm, and the
+    // journal lists what it saw. Their cells in our own words are looked at too.
+    f.device.state = 0x02;
+    w.OverviewClick();
+    overview::OverviewWindow *o = w.Overview();
+    o->Devices->setText(QStringLiteral("1"));
+    o->StartStopClick();
+    QVERIFY(QTest::qWaitFor([&] { return w.Watcher().Cycles() >= 2; }, 20000));
+    o->StartStopClick();
+    look(o);
+    left << otherLanguage(cellTexts(o->Table, {1, 2, 3}), english);
+    w.JournalClick();
+    journal::JournalWindow *j = w.Journal();
+    QVERIFY(!j->Rows().empty());
+    look(j);
+    // Time, kind, severity, condition, transition or event text, acknowledgement.
+    left << otherLanguage(cellTexts(j->Table, {0, 5, 6, 7, 8, 11}), english);
+    // Dates as the language writes them.
+    const QDate day = j->Rows().front().timeRead.date();
+    QVERIFY2(j->Table->item(0, 0)->text().startsWith(day.toString(english ? QStringLiteral("M/d/yy") : QStringLiteral("dd.MM.yyyy"))),
+             qPrintable(j->Table->item(0, 0)->text()));
+    // The main window again, now with alarms counted in its status bar.
+    look(&w);
+
     QCOMPARE(walked, (QStringList{"FPSW", "Form1", "FormPROG", "FormPROG", "FormPROG", "FormKalibr", "FormPROG", "FormPort",
                                   "FormNastr", "FPSW", "ScanWindow", "FormCompare", "FormBackups", "MonitorWindow",
-                                  "TrendWindow"}));
+                                  "TrendWindow", "OverviewWindow", "JournalWindow", "Form1"}));
     left.removeDuplicates();
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral("\n"))));
 }

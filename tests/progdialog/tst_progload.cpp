@@ -225,7 +225,8 @@ void TstProgLoad::tabOrderAndEnter()
     ProgRig rig;
     rig.setModule(1, 2, sameInputs()); // LUMA: no input signal column
     rig.open(1);
-    // The focus chain: OK, the rows, the item sources, Save, ButKalibr, the dead zones.
+    // The focus chain: OK, the rows as they stand (the dead zone last), the item sources,
+    // Save, ButKalibr.
     QStringList chain;
     QWidget *w = rig.w("OK");
     do {
@@ -235,12 +236,10 @@ void TstProgLoad::tabOrderAndEnter()
     } while (w != rig.w("OK"));
     QStringList expected{QStringLiteral("OK")};
     for (int n = 1; n <= 6; ++n)
-        for (const char *c : {"Poz", "TInp", "Sk", "Razm", "NSK", "MinSk", "VSK", "MaxSk", "TUst", "Ust", "Usta"})
+        for (const char *c : {"Poz", "TInp", "Sk", "Razm", "NSK", "MinSk", "VSK", "MaxSk", "TUst", "Ust", "Usta", "ZonaIns"})
             expected << QLatin1String(c) + QString::number(n);
     expected << QStringLiteral("ComboBox1") << QStringLiteral("ComboBox2") << QStringLiteral("ComboBox3")
              << QStringLiteral("ComboBox4") << QStringLiteral("Save") << QStringLiteral("ButKalibr");
-    for (int n = 1; n <= 6; ++n)
-        expected << QStringLiteral("ZonaIns%1").arg(n);
     QCOMPARE(chain.mid(0, expected.size()), expected);
 
     // Enter follows it and skips hidden controls; it never closes the dialog.
@@ -253,6 +252,9 @@ void TstProgLoad::tabOrderAndEnter()
     rig.edit("Ust2")->setFocus();
     QTest::keyClick(rig.w("Ust2"), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), rig.w("Usta2"));
+    QTest::keyClick(rig.w("Usta2"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), rig.w("ZonaIns2"));
+    rig.edit("Usta2")->setFocus();
     QVERIFY(!rig.closed());
     QVERIFY(rig.msg.shown.isEmpty());
     // Enter on an empty numeric field is refused and stays.

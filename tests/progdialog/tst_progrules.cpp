@@ -3,7 +3,9 @@
 
 #include "ProgRig.h"
 
+#include <QLocale>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 using namespace zelt;
 using namespace zelt::test;
@@ -13,6 +15,8 @@ class TstProgRules : public QObject {
 private slots:
     void numericExitRules_data();
     void numericExitRules();
+    void numbersInTheLanguage_data();
+    void numbersInTheLanguage();
     void refusedEntryGetsBackTheStoredNumber();
     void freeScaleSensorsKeepMinus200To200();
     void fenoSensorAndRangeChoice();
@@ -78,6 +82,59 @@ void TstProgRules::numericExitRules()
                               : field == QLatin1String("Ust1") ? rig.db.GetUst1Text(m, 0)
                                                                : rig.db.GetUst2Text(m, 0);
     QCOMPARE(blockText, stored);
+}
+
+void TstProgRules::numbersInTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("loaded"); // Ust1 as the dialog opens (the block holds 12.5)
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");  // after leaving the field
+    QTest::addColumn<QString>("stored"); // the block's text afterwards, the same in both
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("en point") << "en" << "12.5" << "1.5" << "1.5" << "1,5" << false;
+    QTest::newRow("en comma") << "en" << "12.5" << "1,5" << "1.5" << "1,5" << false;
+    QTest::newRow("en refused") << "en" << "12.5" << "1.5." << "12.50" << "12,5" << true;
+    QTest::newRow("ru point") << "ru" << "12,5" << "1.5" << "1,5" << "1,5" << false;
+    QTest::newRow("ru comma") << "ru" << "12,5" << "1,5" << "1,5" << "1,5" << false;
+    QTest::newRow("ru refused") << "ru" << "12,5" << "1,5," << "12,50" << "12,5" << true;
+}
+
+// The fields show the language's decimal mark, take either and store the same number.
+void TstProgRules::numbersInTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, loaded);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    QFETCH(bool, refused);
+    const QLocale before;
+    QLocale::setDefault(language == QLatin1String("en") ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                        : QLocale(QLocale::Russian, QLocale::Russia));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    ProgRig rig;
+    ModuleSetup setup = sameInputs();
+    setup[0].u1 = QStringLiteral("12.5");
+    setup[0].max = QStringLiteral("100.25");
+    rig.setModule(1, 1, setup);
+    rig.open(1);
+    QCOMPARE(rig.edit("Ust1")->text(), loaded);
+    rig.enter("Ust1", typed);
+    QCOMPARE(rig.edit("Ust1")->text(), shown);
+    QCOMPARE(rig.db.GetUst1Text(0, 0), stored);
+    QCOMPARE(rig.msg.shown.size(), refused ? 1 : 0);
+
+    // The close check reads the shown numbers: the setpoints lie within 0..100.25.
+    rig.enter("Usta1", language == QLatin1String("en") ? QStringLiteral("100.25") : QStringLiteral("100,25"));
+    rig.msg.shown.clear();
+    rig.dlg->show();
+    rig.db.BlokSaved[0] = 1;
+    rig.dlg->OKClick();
+    QVERIFY2(rig.msg.shown.isEmpty(), qPrintable(rig.msg.lastText()));
+    QVERIFY(rig.closed());
+    QCOMPARE(rig.db.GetUst2Text(0, 0), QStringLiteral("100,25"));
+    QCOMPARE(rig.db.GetMaxSkText(0, 0), QStringLiteral("100,25"));
 }
 
 void TstProgRules::refusedEntryGetsBackTheStoredNumber()
