@@ -195,7 +195,9 @@ void TForm1::showAlarmCount()
             return;
         AlarmCount = new QLabel(this);
         AlarmCount->setObjectName(QStringLiteral("AlarmCount"));
-        statusBar()->addPermanentWidget(AlarmCount);
+        // First on the left, where the window keeps room for it (StatusLine::MinimumWidth);
+        // the exchange text beside it gives way.
+        statusBar()->insertWidget(0, AlarmCount);
     }
     // Short in the status bar (it must fit a laptop screen), the whole phrase in the tooltip.
     AlarmCount->setText(QCoreApplication::translate("mainwindow", "тревоги: %1").arg(n));

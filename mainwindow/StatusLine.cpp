@@ -1,6 +1,7 @@
 #include "StatusLine.h"
 
 #include "Comportclass.h"
+#include "FitLabel.h"
 #include "Obrport.h"
 
 #include <QApplication>
@@ -73,14 +74,15 @@ StatusLine::StatusLine(QStatusBar *bar, const link::TComPortClass &port, const d
     : QObject(bar), port_(port), db_(db), serv_(serv)
 {
     // What the program is doing goes on the left, where the status tips show too.
-    exchange_ = new QLabel(bar);
+    // It takes the room the fields on the right leave and shrinks, then cuts, its text when
+    // that is short (a line watched all the time exchanges all the time).
+    exchange_ = new dialogs::FitLabel(bar);
     exchange_->setObjectName(QStringLiteral("StatusExchange"));
-    exchange_->setTextFormat(Qt::PlainText);
     QFont bold = exchange_->font();
     bold.setBold(true);
     exchange_->setFont(bold);
-    exchange_->setMinimumWidth(exchange_->fontMetrics().horizontalAdvance(exchangeText(30)) + 4);
-    bar->addWidget(exchange_);
+    exchange_->setMinimumWidth(exchange_->fontMetrics().horizontalAdvance(exchangeText(30)) / 2);
+    bar->addWidget(exchange_, 1);
     exchange_->hide();
     portLabel_ = field(bar, QStringLiteral("StatusPort"),
                        {QCoreApplication::translate("mainwindow", "порт не выбран"), portFormat().arg(QStringLiteral("ttyUSB0"))});
@@ -183,7 +185,10 @@ void StatusLine::endExchange()
 int StatusLine::MinimumWidth() const
 {
     const QWidget *bar = exchange_->parentWidget();
-    return bar->minimumSizeHint().width() + exchange_->minimumWidth() + 2 * bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    // Room for the count of unacknowledged alarms that the main window puts on the left.
+    const int alarms = exchange_->fontMetrics().horizontalAdvance(QCoreApplication::translate("mainwindow", "тревоги: %1").arg(9999)) + 12;
+    return bar->minimumSizeHint().width() + exchange_->minimumWidth() + alarms
+           + 3 * bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
 }
 
 QString StatusLine::Text() const
