@@ -154,7 +154,7 @@ void TrendChart::Fit()
     chart_->setTitle(range_ ? range_->Title() : QCoreApplication::translate("trends", "Значения за последний час"));
     if (range_) {
         // The range shown is the range chosen, whatever the points cover.
-        axisX_->setFormat(range_->SpanMs() > 24 * 3600 * 1000LL ? QStringLiteral("dd.MM HH:mm") : QStringLiteral("HH:mm:ss"));
+        axisX_->setFormat(range_->SpanMs() > 24 * 3600 * 1000LL ? TrendRange::DateTimeFormat(false) : QStringLiteral("HH:mm:ss"));
         axisX_->setRange(range_->From(), range_->To());
         if (any) {
             const double pad = ymax > ymin ? (ymax - ymin) * 0.05 : std::max(1.0, std::fabs(ymax) * 0.05);

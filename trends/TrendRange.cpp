@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -49,12 +50,25 @@ QDateTime TrendRange::From() const
 QString TrendRange::Title() const
 {
     const QDateTime from = From(), to = To();
-    const QString format = from.date() == to.date() ? QStringLiteral("HH:mm:ss") : QStringLiteral("dd.MM.yyyy HH:mm");
+    const QString format = from.date() == to.date() ? QStringLiteral("HH:mm:ss") : DateTimeFormat();
     const qint64 minutes = spanMs_ / 60000;
     const QString span = minutes < 60 ? QCoreApplication::translate("trends", "%1 мин").arg(minutes)
                          : minutes < 24 * 60 ? QCoreApplication::translate("trends", "%1 ч").arg(QLocale().toString(minutes / 60.0, 'g', 3))
                                              : QCoreApplication::translate("trends", "%1 дн.").arg(QLocale().toString(minutes / 1440.0, 'g', 3));
     return QCoreApplication::translate("trends", "%1 — %2 (%3)").arg(from.toString(format), to.toString(format), span);
+}
+
+QString TrendRange::DateTimeFormat(bool year)
+{
+    QString date = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!year) {
+        // The year and the separator beside it go: "dd.MM.yyyy" -> "dd.MM", "yyyy-MM-dd" -> "MM-dd".
+        static const QRegularExpression kYear(QStringLiteral("[^dMy]*y+[^dMy]*"));
+        const QRegularExpressionMatch m = kYear.match(date);
+        if (m.hasMatch())
+            date.remove(m.capturedStart(), m.capturedLength());
+    }
+    return date + QStringLiteral(" HH:mm");
 }
 
 } // namespace zelt::trends

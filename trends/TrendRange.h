@@ -31,6 +31,9 @@ public:
     QDateTime To() const;
     // "1 ч: 13.12 09:05 - 10:05".
     QString Title() const;
+    // The date (and time) formats of the program's language: "dd.MM.yyyy HH:mm" in Russian,
+    // "M/d/yy HH:mm" in English; without the year for an axis.
+    static QString DateTimeFormat(bool year = true);
 
 private:
     qint64 spanMs_ = 3600 * 1000;

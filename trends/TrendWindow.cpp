@@ -80,7 +80,7 @@ TrendWindow::TrendWindow(dialogs::IFileDialogs &files, link::IMessenger &messeng
     To = new QDateTimeEdit(this);
     To->setObjectName(QStringLiteral("To"));
     for (QDateTimeEdit *e : {From, To}) {
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
+        e->setDisplayFormat(TrendRange::DateTimeFormat());
         e->setCalendarPopup(true);
         e->hide();
     }

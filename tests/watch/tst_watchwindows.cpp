@@ -7,6 +7,7 @@
 #include "JournalWindow.h"
 #include "MonitorWindow.h"
 #include "OverviewWindow.h"
+#include "TrendRange.h"
 #include "TrendWindow.h"
 
 #include <QAction>
@@ -80,6 +81,8 @@ private slots:
     void monitorSavesTextAndCsv();
     void valueLogTakesEveryRead();
     void trendsOfPickedInputs();
+    void trendDatesInTheLanguage_data();
+    void trendDatesInTheLanguage();
     void escapeClosesTheWindows();
 };
 
@@ -268,6 +271,31 @@ void TstWatchWindows::trendsOfPickedInputs()
 }
 
 // Esc closes the windows that stay open beside the main window, as it closes a dialog.
+void TstWatchWindows::trendDatesInTheLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("withYear");
+    QTest::addColumn<QString>("axis");
+    QTest::addColumn<QString>("fromInTitle");
+    QTest::newRow("ru") << "ru_RU" << "dd.MM.yyyy HH:mm" << "dd.MM HH:mm" << "11.12.2026 10:00";
+    QTest::newRow("en") << "en_US" << "M/d/yy HH:mm" << "M/d HH:mm" << "12/11/26 10:00";
+}
+
+void TstWatchWindows::trendDatesInTheLanguage()
+{
+    QFETCH(QString, locale);
+    const QLocale before;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(locale));
+    QTEST(trends::TrendRange::DateTimeFormat(), "withYear");
+    QTEST(trends::TrendRange::DateTimeFormat(false), "axis");
+    trends::TrendRange range;
+    range.SetNow([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+    QVERIFY(range.SetFixed(QDateTime(QDate(2026, 12, 11), QTime(10, 0)), QDateTime(QDate(2026, 12, 12), QTime(10, 0))));
+    QFETCH(QString, fromInTitle);
+    QVERIFY2(range.Title().startsWith(fromInTitle), qPrintable(range.Title()));
+}
+
 void TstWatchWindows::escapeClosesTheWindows()
 {
     Fixture f;
