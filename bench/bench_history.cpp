@@ -9,6 +9,7 @@
 // Targets: a cycle <= 2 ms; a day <= 100 MB; opening the trend window <= 300 ms.
 // Usage: bench_history [--cycle-ms MS] [--hours H]  (QT_QPA_PLATFORM=offscreen without a display)
 
+#include "BenchCommon.h"
 #include "HistoryStore.h"
 #include "LiveValues.h"
 #include "Messenger.h"
@@ -26,23 +27,10 @@
 
 using namespace zelt;
 
+using bench::PrintingMessenger;
+using bench::option;
+
 namespace {
-
-class PrintingMessenger final : public link::IMessenger {
-public:
-    link::MsgAnswer show(const link::Message &m) override
-    {
-        std::fprintf(stderr, "message: %s\n", m.text.toUtf8().constData());
-        return m.defaultAnswer;
-    }
-    void beep() override {}
-};
-
-QString option(const QStringList &args, const QString &name, const QString &fallback)
-{
-    const int i = static_cast<int>(args.indexOf(name));
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
-}
 
 constexpr quint64 kSeed = 31;
 constexpr double kLow = 20, kHigh = 80; // setpoints of every input on a 0..100 scale

@@ -12,6 +12,7 @@
 // same baud rate); the floor is the serial wire time behind the server plus the transmit delay.
 // Usage: bench_link [--tcp] [--sim PATH] [--count N]   (zelt-sim: --sim, else $ZELT_SIM, else ../sim/zelt-sim)
 
+#include "BenchCommon.h"
 #include "Clock.h"
 #include "Comportclass.h"
 #include "NamedLine.h"
@@ -35,6 +36,8 @@
 
 using namespace zelt::link;
 
+using zelt::bench::PrintingMessenger;
+
 namespace {
 
 // One device with a KORA module in slot 1; number 5 is nobody.
@@ -44,16 +47,6 @@ constexpr int kReplyBytes = 3 + 230 + 2;
 constexpr int kTxDelayMs = 25;
 
 // Messages would only mean that something broke; print them.
-class PrintingMessenger final : public IMessenger {
-public:
-    MsgAnswer show(const Message &m) override
-    {
-        std::fprintf(stderr, "message: %s\n", m.text.toUtf8().constData());
-        return m.defaultAnswer;
-    }
-    void beep() override {}
-};
-
 double cpuSeconds()
 {
     rusage u{};

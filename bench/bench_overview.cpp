@@ -9,6 +9,7 @@
 // Targets: ratios <= 1.05; a probe adds at most one answer time-out; CPU <= 2 %.
 // Usage: bench_overview [--sim PATH] [--line FILE] [--seconds S]
 
+#include "BenchCommon.h"
 #include "LineQueue.h"
 #include "LineScanner.h"
 #include "LineWatcher.h"
@@ -32,27 +33,14 @@
 
 using namespace zelt;
 
+using bench::PrintingMessenger;
+using bench::option;
+
 namespace {
 
 constexpr int kTxDelayMs = 25;
 constexpr int kRequestBytes = 8;
 constexpr int kReplyBytes = 3 + 216 + 2;
-
-class PrintingMessenger final : public link::IMessenger {
-public:
-    link::MsgAnswer show(const link::Message &m) override
-    {
-        std::fprintf(stderr, "message: %s\n", m.text.toUtf8().constData());
-        return m.defaultAnswer;
-    }
-    void beep() override {}
-};
-
-QString option(const QStringList &args, const QString &name, const QString &fallback)
-{
-    const int i = static_cast<int>(args.indexOf(name));
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
-}
 
 double cpuSeconds()
 {

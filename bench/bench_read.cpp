@@ -9,6 +9,7 @@
 // Run it on a display (xvfb-run -a bench_read) or with QT_QPA_PLATFORM=offscreen.
 // Usage: bench_read [--reads N]   (zelt-sim: $ZELT_SIM, else next to this build)
 
+#include "BenchCommon.h"
 #include "DemoLine.h"
 #include "Obr_zelt.h"
 #include "Obrpar_mb.h"
@@ -30,6 +31,9 @@
 #include <vector>
 
 using namespace zelt;
+
+using bench::PrintingMessenger;
+using bench::option;
 
 namespace {
 
@@ -92,18 +96,6 @@ public:
             received += got;
         return got;
     }
-};
-
-class PrintingMessenger final : public link::IMessenger {
-public:
-    int count = 0;
-    link::MsgAnswer show(const link::Message &m) override
-    {
-        ++count;
-        std::fprintf(stderr, "message: %s\n", m.text.toUtf8().constData());
-        return m.defaultAnswer;
-    }
-    void beep() override {}
 };
 
 class NoFiles final : public dialogs::IFileDialogs {

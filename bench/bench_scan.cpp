@@ -6,6 +6,7 @@
 // Usage: bench_scan [--sim PATH] [--demo FILE] [--runs N]
 //        (zelt-sim: --sim, else $ZELT_SIM, else ../sim/zelt-sim; the line: ../../sim/demo-line.json)
 
+#include "BenchCommon.h"
 #include "Clock.h"
 #include "LineScanner.h"
 #include "NamedLine.h"
@@ -20,26 +21,13 @@
 
 using namespace zelt;
 
+using bench::PrintingMessenger;
+using bench::option;
+
 namespace {
 
 constexpr int kTxDelayMs = 25;
 constexpr int kBaud = 9600;
-
-class PrintingMessenger final : public link::IMessenger {
-public:
-    link::MsgAnswer show(const link::Message &m) override
-    {
-        std::fprintf(stderr, "message: %s\n", m.text.toUtf8().constData());
-        return m.defaultAnswer;
-    }
-    void beep() override {}
-};
-
-QString option(const QStringList &args, const QString &name, const QString &fallback)
-{
-    const int i = static_cast<int>(args.indexOf(name));
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
-}
 
 } // namespace
 

@@ -8,8 +8,10 @@
 //   --trends: the second run: open "Тренды" at once and save OUTDIR/trends-history.png.
 //   --root: print "window ID" once each window is up, so the caller can grab the screen.
 
+#include "BenchCommon.h"
 #include "DemoLine.h"
 #include "JournalWindow.h"
+#include "Language.h"
 #include "LineWatcher.h"
 #include "Obr_zelt.h"
 #include "Obrpar_mb.h"
@@ -29,17 +31,10 @@
 
 using namespace zelt;
 
-namespace {
+using bench::PrintingMessenger;
+using bench::option;
 
-class PrintingMessenger final : public link::IMessenger {
-public:
-    link::MsgAnswer show(const link::Message &m) override
-    {
-        std::fprintf(stderr, "message: %s\n", m.text.toUtf8().constData());
-        return m.defaultAnswer;
-    }
-    void beep() override {}
-};
+namespace {
 
 // Logs in with view-and-service access; every other dialog is closed.
 class LoginRunner final : public dialogs::IDialogRunner {
@@ -76,12 +71,6 @@ void save(QWidget &w, const QString &out, bool root)
     }
 }
 
-QString option(const QStringList &args, const QString &name, const QString &fallback = {})
-{
-    const int i = static_cast<int>(args.indexOf(name));
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,6 +86,13 @@ int main(int argc, char **argv)
     }
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
     QApplication app(argc, argv);
+    // The program's own language set-up (Russian unless --lang en): its translations and
+    // the locale of its dates and numbers.
+    QStringList args = app.arguments();
+    QString badLang;
+    const auto lang = lang::takeOption(args, &badLang);
+    lang::Translations translations;
+    lang::setUp(lang, false, translations);
     const QDir out(raw.at(1));
     const bool root = raw.contains(QStringLiteral("--root"));
     const bool trends = raw.contains(QStringLiteral("--trends"));

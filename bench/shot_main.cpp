@@ -22,6 +22,7 @@
 //   --lang: the language of the windows, as the program's own option.
 // The data folder (history, journal, backups) is a temporary one for each run.
 
+#include "BenchCommon.h"
 #include "DemoLine.h"
 #include "FormPort.h"
 #include "JournalWindow.h"
@@ -60,17 +61,10 @@
 
 using namespace zelt;
 
-namespace {
+using bench::PrintingMessenger;
+using bench::option;
 
-class PrintingMessenger final : public link::IMessenger {
-public:
-    link::MsgAnswer show(const link::Message &m) override
-    {
-        std::fprintf(stderr, "message: %s\n", m.text.toUtf8().constData());
-        return m.defaultAnswer;
-    }
-    void beep() override {}
-};
+namespace {
 
 void pause(int ms)
 {
