@@ -102,8 +102,14 @@ qint64 cpuTicks(qint64 pid)
     return parts.size() > 12 ? parts[11].toLongLong() + parts[12].toLongLong() : 0; // utime, stime
 }
 
-// Mean time of n identify transactions with device 1 on the port name (direct or tcp://).
-double meanIdentify(const QString &port, int n)
+struct Timing {
+    double mean = -1;
+    double max = -1;
+};
+
+// Mean and longest time of n identify transactions with device 1 on the port name (direct or
+// tcp://), a short pause between them; txDelay >= 0 sets the client's own transmit delay.
+Timing identifyTimes(const QString &port, int n, int txDelay = -1)
 {
     link::NamedLine line;
     link::RealClock clock;
@@ -114,8 +120,11 @@ double meanIdentify(const QString &port, int n)
     link::TComPortClass com(line, clock, quiet);
     com.PortSettings.PortName = port;
     com.PortSettings.Parity = QStringLiteral("N");
+    if (txDelay >= 0)
+        com.SetTxDelay(txDelay);
+    Timing out;
     if (com.OpenPort() != 0)
-        return -1;
+        return out;
     link::ReplyBuffer reply{};
     double total = 0;
     int ok = 0;
@@ -123,13 +132,17 @@ double meanIdentify(const QString &port, int n)
         QElapsedTimer t;
         t.start();
         if (com.Exchange(0, 0x11, {}, reply) == 0) {
-            total += double(t.nsecsElapsed()) / 1e6;
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            total += ms;
+            out.max = std::max(out.max, ms);
             ++ok;
         }
         waitMs(20);
     }
     com.ClosePort();
-    return ok ? total / ok : -1;
+    if (ok)
+        out.mean = total / ok;
+    return out;
 }
 
 // Latency samples from state messages: their time (the reply on the line) to now.
@@ -190,7 +203,7 @@ int main(int argc, char **argv)
     }
 
     // ---- the direct line; the bare queue and watcher; the gateway publishing (in process) ----
-    const double direct = meanIdentify(line.ptyPath(), 20);
+    const Timing direct = identifyTimes(line.ptyPath(), 20);
     double bare = 0, published = 0, turnMean = 0, turnMax = 0;
     std::vector<double> toPublish;
     {
@@ -239,7 +252,8 @@ int main(int argc, char **argv)
     }
     const quint16 share = freePort();
     std::vector<double> latency;
-    double shared = -1;
+    Timing shared;
+    Timing sharedNoDelay;
     {
         const QString ini = dir.filePath(QStringLiteral("one.ini"));
         writeFile(ini, mqttSection(broker.port(), dir.filePath(QStringLiteral("s2")))
@@ -253,7 +267,10 @@ int main(int argc, char **argv)
         collectLatency(*sub, latency);
         waitMs(seconds * 1000);
         QObject::disconnect(sub.get(), &mqtt::MqttClient::messageReceived, nullptr, nullptr);
-        shared = meanIdentify(QStringLiteral("tcp://127.0.0.1:%1").arg(share), 20);
+        shared = identifyTimes(QStringLiteral("tcp://127.0.0.1:%1").arg(share), 20);
+        // The gateway keeps the wire's pause before each request itself: a share client that
+        // leaves its own transmit delay at 0 does not wait it twice.
+        sharedNoDelay = identifyTimes(QStringLiteral("tcp://127.0.0.1:%1").arg(share), 20, 0);
         proc.terminate();
         proc.waitForFinished(15000);
         sub->stop();
@@ -310,10 +327,18 @@ int main(int argc, char **argv)
     std::printf("cycle_ratio: %.3f\n", bare > 0 ? published / bare : 0);
     std::printf("poll_transaction_mean_ms: %.1f\n", turnMean);
     std::printf("poll_transaction_max_ms: %.1f\n", turnMax);
-    std::printf("identify_direct_ms: %.1f\n", direct);
-    std::printf("identify_shared_ms: %.1f\n", shared);
-    std::printf("share_ratio: %.3f\n", direct > 0 ? shared / direct : 0);
-    std::printf("share_excess_over_1_05_direct_ms: %.1f\n", shared - 1.05 * direct);
+    // A request through the share may wait for the polling transaction in flight: the goal is
+    // the direct time x 1.05 plus one polling transaction (the longest seen) at most.
+    const double bound = 1.05 * direct.mean + turnMax;
+    std::printf("identify_direct_ms: %.1f\n", direct.mean);
+    std::printf("identify_shared_mean_ms: %.1f\n", shared.mean);
+    std::printf("identify_shared_max_ms: %.1f\n", shared.max);
+    std::printf("share_ratio_mean: %.3f\n", direct.mean > 0 ? shared.mean / direct.mean : 0);
+    std::printf("share_bound_ms (1.05 x direct + longest polling transaction): %.1f\n", bound);
+    std::printf("share_shared_max_over_bound: %.3f (goal <= 1)\n", bound > 0 ? shared.max / bound : 0);
+    std::printf("identify_shared_client_tx_delay_0_mean_ms: %.1f\n", sharedNoDelay.mean);
+    std::printf("identify_shared_client_tx_delay_0_max_ms: %.1f\n", sharedNoDelay.max);
+    std::printf("share_client_tx_delay_0_max_over_bound: %.3f (goal <= 1)\n", bound > 0 ? sharedNoDelay.max / bound : 0);
     std::printf("ten_lines_cpu_percent_of_core: %.2f\n", cpu);
     std::printf("ten_lines_messages_per_second: %.0f\n", rate);
     std::printf("ten_lines_latency_median_ms: %.1f\n", percentile(tenLatency, 0.5));

@@ -2,7 +2,14 @@
 
 #include <QEventLoop>
 
+#include <algorithm>
+
 namespace zelt::link::lines {
+
+namespace {
+// A read that sleeps through the bytes of a reply wakes this much before they are all due.
+constexpr qint64 kWakeEarlyUs = 2000;
+} // namespace
 
 void waitWithin(int ms, const EndWatch &setup)
 {
@@ -35,25 +42,45 @@ bool RuleRead::take()
     return true;
 }
 
-void RuleRead::wait(int firstByteMs, const EndWatch &ends)
+void RuleRead::wait(int firstByteMs, const EndWatch &ends, const DriverBatching *batching)
 {
     QTimer gap;
     QTimer first;
+    QTimer due;
     preciseSingleShot(gap);
     preciseSingleShot(first);
+    preciseSingleShot(due);
+    const bool sleeps = batching && batching->watch && batching->pending && batching->charUs > 0;
     waitWithin(kBaseTimeoutMs + kPerByteMs * count_, [&](QEventLoop &loop) {
         QObject::connect(&gap, &QTimer::timeout, &loop, &QEventLoop::quit);
         QObject::connect(&first, &QTimer::timeout, &loop, [&] {
             if (got_ == 0)
                 loop.quit();
         });
+        // The rest is due: watched again, the port reports at once what is there.
+        QObject::connect(&due, &QTimer::timeout, &loop, [&] {
+            batching->watch(true);
+            gap.start(kGapMs);
+        });
         QObject::connect(&dev_, &QIODevice::readyRead, &loop, [&] {
             if (!take())
                 return;
-            if (complete())
+            if (complete()) {
                 loop.quit();
-            else
-                gap.start(kGapMs);
+                return;
+            }
+            if (sleeps) {
+                // Woken a little early rather than late: the last bytes are taken as they come.
+                const qint64 missing = std::max<qint64>(0, qint64(count_ - got_) - batching->pending());
+                const qint64 sleepUs = missing * batching->charUs - kWakeEarlyUs;
+                if (sleepUs >= 1000) {
+                    batching->watch(false);
+                    gap.stop();
+                    due.start(static_cast<int>(sleepUs / 1000));
+                    return;
+                }
+            }
+            gap.start(kGapMs);
         });
         ends(loop);
         if (got_ > 0)
@@ -61,6 +88,8 @@ void RuleRead::wait(int firstByteMs, const EndWatch &ends)
         else if (firstByteMs > 0)
             first.start(firstByteMs);
     });
+    if (sleeps)
+        batching->watch(true);
     // A time-out is declared only after what has already arrived is taken: a timer may end
     // the wait before the loop delivered the bytes waiting in the driver.
     if (!complete() && dev_.isOpen()) {

@@ -54,6 +54,16 @@ void waitWithin(int ms, const EndWatch &setup);
 // total time-out of count bytes, or until the line ends.
 void waitWritten(QIODevice &dev, int count, const EndWatch &ends);
 
+// What a serial port offers a read so that it need not wake for every byte the line paces
+// out: once bytes of a reply are in, the rest cannot arrive sooner than a character time per
+// byte, so the port is left unwatched until then. A read of a known length so wakes for its
+// first byte and once more when the rest is due, instead of once per byte.
+struct DriverBatching {
+    std::function<void(bool)> watch; // watch the port for bytes (off while the rest is due)
+    std::function<int()> pending;    // bytes waiting in the driver, not yet read
+    int charUs = 0;                  // one character on the wire, in microseconds
+};
+
 // One read by the rules of ISerialLine::read into buf[0..count).
 class RuleRead {
 public:
@@ -62,8 +72,10 @@ public:
     // Takes what the device already holds; false when it held nothing.
     bool take();
     // Waits for the rest: ends when every byte arrived, kGapMs after the last byte, after the
-    // total time-out, firstByteMs (when > 0) without any byte, or when the line ends.
-    void wait(int firstByteMs, const EndWatch &ends);
+    // total time-out, firstByteMs (when > 0) without any byte, or when the line ends. With
+    // batching, the gap runs once the rest is due, so a stalled reply ends no earlier than it
+    // would byte by byte, and at most the time of the missing bytes later.
+    void wait(int firstByteMs, const EndWatch &ends, const DriverBatching *batching = nullptr);
 
     int got() const { return got_; }
     bool complete() const { return got_ >= count_; }

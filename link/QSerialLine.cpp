@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
+#include <QSocketNotifier>
 
 #include <algorithm>
 #include <cerrno>
@@ -210,6 +212,14 @@ bool QSerialLine::pause(int ms)
     return failure_.isEmpty() && port_.isOpen();
 }
 
+int QSerialLine::characterUs() const
+{
+    // Start, 8 data, parity, stop bits.
+    const qint64 bits = 1 + 8 + (port_.parity() == QSerialPort::NoParity ? 0 : 1)
+                        + (port_.stopBits() == QSerialPort::TwoStop ? 2 : 1);
+    return static_cast<int>(bits * 1000000 / std::max<qint32>(port_.baudRate(), 1));
+}
+
 // The driver's output queue is watched in short timed waits of a local loop (the window keeps
 // painting, nothing blocks); once it is empty, tcdrain waits for the last bytes in the UART,
 // a wait of a few character times that the kernel bounds itself.
@@ -222,10 +232,7 @@ bool QSerialLine::drain(QString *error)
     const int fd = static_cast<int>(port_.handle());
     if (fd >= 0) {
         const QDeadlineTimer deadline(kBaseTimeoutMs + kPerByteMs * lastWriteCount_, Qt::PreciseTimer);
-        // Time of one character on the line (start, 8 data, parity, stop bits), in microseconds.
-        const qint64 bits = 1 + 8 + (port_.parity() == QSerialPort::NoParity ? 0 : 1)
-                            + (port_.stopBits() == QSerialPort::TwoStop ? 2 : 1);
-        const qint64 charUs = bits * 1000000 / std::max<qint32>(port_.baudRate(), 1);
+        const qint64 charUs = characterUs();
         int queued = 0;
         while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
             if (deadline.hasExpired()) {
@@ -254,6 +261,42 @@ bool QSerialLine::drain(QString *error)
     return true;
 }
 
+// A reply paced out at the baud rate arrives a byte every character time; woken for each of
+// them, ten lines cost a tenth of a core (each wake is a switch of threads). Once bytes of a
+// reply are in, the read sleeps with the port unwatched until the rest can have arrived, and
+// asks the driver how many bytes already wait (TIOCINQ).
+lines::DriverBatching QSerialLine::driverBatching()
+{
+    DriverBatching b;
+#ifdef Q_OS_UNIX
+    const int fd = static_cast<int>(port_.handle());
+    if (fd < 0)
+        return b;
+    // The port's read notifier is its child; it reads every byte the driver reports. Turned
+    // off for a while, the thread sleeps through the bytes of a reply. (QSerialPort turns it
+    // on itself at each read; the wait turns it back on before it ends.)
+    QPointer<QSocketNotifier> notifier;
+    for (QSocketNotifier *n : port_.findChildren<QSocketNotifier *>(Qt::FindDirectChildrenOnly))
+        if (n->type() == QSocketNotifier::Read && n->socket() == fd)
+            notifier = n;
+    if (!notifier)
+        return b;
+    b.watch = [notifier](bool on) {
+        if (notifier)
+            notifier->setEnabled(on);
+    };
+    b.pending = [this] {
+        const int h = static_cast<int>(port_.handle());
+        int n = 0;
+        if (h < 0 || !port_.isOpen() || ::ioctl(h, TIOCINQ, &n) != 0)
+            return 0;
+        return std::max(n, 0);
+    };
+    b.charUs = characterUs();
+#endif
+    return b;
+}
+
 int QSerialLine::read(std::uint8_t *buf, int count, QString *error)
 {
     if (!usable(error))
@@ -263,8 +306,11 @@ int QSerialLine::read(std::uint8_t *buf, int count, QString *error)
     BusyGuard guard(busy_);
     RuleRead reading(port_, buf, count);
     reading.take(); // what is already buffered
-    if (!reading.complete() && failure_.isEmpty())
-        reading.wait(firstByteMs_, [this](QEventLoop &loop) { watchEnds(loop); });
+    if (!reading.complete() && failure_.isEmpty()) {
+        const DriverBatching batching = driverBatching();
+        reading.wait(firstByteMs_, [this](QEventLoop &loop) { watchEnds(loop); },
+                     batching.watch ? &batching : nullptr);
+    }
     if (!failure_.isEmpty()) {
         setReason(error, failure_);
         return -1;

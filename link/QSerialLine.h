@@ -5,6 +5,8 @@
 
 #include "SerialLine.h"
 
+#include "LineWaits.h"
+
 #include <QSerialPort>
 
 class QEventLoop;
@@ -34,6 +36,10 @@ private:
     void watchEnds(QEventLoop &loop);
     // Waits ms in a local loop that excludes user input; false when the port failed or closed.
     bool pause(int ms);
+    // The driver's help for reads of a known length (none where the port offers none).
+    lines::DriverBatching driverBatching();
+    // Time of one character on the line, in microseconds.
+    int characterUs() const;
 
     QSerialPort port_;
     // The port's own error after a successful open (device gone, read or write failed):

@@ -20,6 +20,8 @@ pkgs=(
   # history and journal (SQLite through Qt SQL), MQTT gateway and its test broker,
   # the build's own picture
   libqt6sql6-sqlite sqlite3 mosquitto mosquitto-clients libmosquitto-dev graphviz
+  # throwaway certificates of the gateway's TLS tests
+  openssl
 )
 missing=()
 for p in "${pkgs[@]}"; do

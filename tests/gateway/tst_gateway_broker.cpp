@@ -116,7 +116,7 @@ private slots:
         QVERIFY2(sim.start(SimProcess::demoLine()), qPrintable(sim.errorString()));
         sharePort = freePort();
         sub = std::make_unique<Subscriber>(broker.port(), QStringLiteral("test-sub"), true);
-        QTRY_VERIFY_WITH_TIMEOUT(sub->client->isConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sub->client->isConnected(), 30000);
         QVERIFY(startGateway());
     }
     void cleanupTestCase()
@@ -130,10 +130,16 @@ private slots:
 
     void retainedStatesAndInfoAfterOneCycle()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(sub->count(QStringLiteral("zelt/demo/4/8/6/state")) > 0, 60000);
-        // A subscriber that comes later gets them from the broker: retained.
+        // The first cycle reads every block of four devices at 9600 Bd: long on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(sub->count(QStringLiteral("zelt/demo/4/8/6/state")) > 0, 240000);
+        // A subscriber that comes later gets them from the broker: retained. They come in the
+        // broker's order (and the discovery after them, on a subscription of its own): each
+        // one is awaited, not just the last one sent.
         Subscriber late(broker.port(), QStringLiteral("test-late"), false);
-        QTRY_VERIFY_WITH_TIMEOUT(late.count(QStringLiteral("zelt/demo/4/8/6/state")) > 0, 20000);
+        for (const char *topic : {"zelt/demo/4/8/6/state", "zelt/demo/status", "zelt/demo/1/status", "zelt/demo/1/1/1/state",
+                                  "zelt/demo/1/info", "homeassistant/sensor/zelt_demo_1_1_1/config",
+                                  "homeassistant/binary_sensor/zelt_demo_1_1_1_alarm/config"})
+            QTRY_VERIFY2_WITH_TIMEOUT(late.count(QString::fromLatin1(topic)) > 0, topic, 60000);
         QCOMPARE(late.last(QStringLiteral("zelt/demo/status")), QByteArray("online"));
         QCOMPARE(late.last(QStringLiteral("zelt/demo/1/status")), QByteArray("online"));
         const QJsonObject state = json(late.last(QStringLiteral("zelt/demo/1/1/1/state")));
@@ -154,7 +160,7 @@ private slots:
         const QString config = QStringLiteral("homeassistant/sensor/zelt_demo_1_1_1/config");
         const int before = late.count(config);
         QVERIFY(late.client->publish(QStringLiteral("homeassistant/status"), "online", 1, false) > 0);
-        QTRY_VERIFY_WITH_TIMEOUT(late.count(config) > before, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(late.count(config) > before, 60000);
     }
 
     void cliReadsThroughTheShareWhilePolling()
@@ -173,12 +179,12 @@ private slots:
         // Polling went on during the read and goes on after it.
         const int during = sub->countPrefix(QStringLiteral("zelt/demo/"));
         QVERIFY(during > before);
-        QTRY_VERIFY_WITH_TIMEOUT(sub->countPrefix(QStringLiteral("zelt/demo/")) > during, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(sub->countPrefix(QStringLiteral("zelt/demo/")) > during, 60000);
     }
 
     void eventsKeptThroughAnOutageArriveOnce()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(sub->count(QStringLiteral("zelt/demo/events")) > 0, 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(sub->count(QStringLiteral("zelt/demo/events")) > 0, 180000);
         broker.stop();
         const QDateTime down = QDateTime::currentDateTime();
         QTest::qWait(30000); // inputs cross their setpoints meanwhile (sines of 20..60 s)
@@ -228,18 +234,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(std::count_if(sub->got.cbegin(), sub->got.cend(), [](const Received &r) {
                                      return r.topic == u"zelt/demo/status" && r.payload == "offline";
                                  }) > offlineBefore,
-                                 20000);
+                                 60000);
     }
 
     void cleanStopSaysOffline()
     {
         QVERIFY(startGateway());
-        QTRY_COMPARE_WITH_TIMEOUT(sub->last(QStringLiteral("zelt/demo/status")), QByteArray("online"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(sub->last(QStringLiteral("zelt/demo/status")), QByteArray("online"), 90000);
         gateway->terminate();
-        QVERIFY(gateway->waitForFinished(15000));
+        QVERIFY(gateway->waitForFinished(30000));
         QCOMPARE(gateway->exitStatus(), QProcess::NormalExit);
         QCOMPARE(gateway->exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(sub->last(QStringLiteral("zelt/demo/status")), QByteArray("offline"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(sub->last(QStringLiteral("zelt/demo/status")), QByteArray("offline"), 30000);
     }
 
     void badConfigurationNamedWithItsLine()

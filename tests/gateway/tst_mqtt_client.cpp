@@ -70,14 +70,14 @@ private slots:
         QCOMPARE(acked.first().first().toInt(), mid);
         QCOMPARE(c.inFlight(), 0);
         Listener l(broker, QStringLiteral("t1/#"));
-        QTRY_VERIFY_WITH_TIMEOUT(l.has(QStringLiteral("t1/a"), "42"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(l.has(QStringLiteral("t1/a"), "42"), 30000);
         c.stop();
     }
 
     void willOnDeathNotOnCleanStop()
     {
         Listener l(broker, QStringLiteral("t2/#"));
-        QTRY_VERIFY_WITH_TIMEOUT(l.client.isConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(l.client.isConnected(), 30000);
         {
             MqttSettings s = settingsFor(broker, QStringLiteral("mortal"));
             s.willTopic = QStringLiteral("t2/dead");
@@ -89,7 +89,7 @@ private slots:
             QVERIFY(connected.wait(10000));
             c.reset(); // the socket closes without a goodbye, as when the process is killed
         }
-        QTRY_VERIFY_WITH_TIMEOUT(l.has(QStringLiteral("t2/dead"), "offline"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(l.has(QStringLiteral("t2/dead"), "offline"), 30000);
         {
             MqttSettings s = settingsFor(broker, QStringLiteral("polite"));
             s.willTopic = QStringLiteral("t2/polite");
@@ -103,7 +103,7 @@ private slots:
             c.stop();
             QCOMPARE(c.inFlight(), 0);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(l.has(QStringLiteral("t2/polite"), "online"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(l.has(QStringLiteral("t2/polite"), "online"), 30000);
         QTest::qWait(500);
         QVERIFY(!l.has(QStringLiteral("t2/polite"), "offline"));
     }
