@@ -60,6 +60,7 @@ public:
         return got;
     }
     void setFirstByteTimeout(int ms) override { real.setFirstByteTimeout(ms); }
+    void setReadsExact(bool exact) override { real.setReadsExact(exact); }
 };
 
 } // namespace

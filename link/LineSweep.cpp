@@ -27,6 +27,8 @@ QByteArray LineSweep::sweep(int windowMs, int restoreFirstByteMs, bool *ok, QStr
         return taken;
     const qint64 start = clock_.msecsSinceMidnight();
     std::uint8_t buf[kChunk];
+    // Stray bytes of unknown length: the reads end as soon as the line falls quiet.
+    line_.setReadsExact(false);
     while (taken.size() < kMostBytes) {
         const qint64 left = windowMs - elapsedSince(start);
         if (left <= 0)
@@ -44,6 +46,7 @@ QByteArray LineSweep::sweep(int windowMs, int restoreFirstByteMs, bool *ok, QStr
         taken.append(reinterpret_cast<const char *>(buf), n);
     }
     line_.setFirstByteTimeout(restoreFirstByteMs);
+    line_.setReadsExact(true);
     return taken;
 }
 

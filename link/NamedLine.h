@@ -15,6 +15,7 @@ public:
         close();
         current_ = TcpLine::isTcpName(s.portName) ? static_cast<ISerialLine *>(&tcp_) : &serial_;
         current_->setFirstByteTimeout(firstByteMs_);
+        current_->setReadsExact(exact_);
         return current_->open(s, error);
     }
     void close() override
@@ -36,12 +37,18 @@ public:
         firstByteMs_ = ms;
         current_->setFirstByteTimeout(ms);
     }
+    void setReadsExact(bool exact) override
+    {
+        exact_ = exact;
+        current_->setReadsExact(exact);
+    }
 
 private:
     QSerialLine serial_;
     TcpLine tcp_;
     ISerialLine *current_ = &serial_;
     int firstByteMs_ = 0;
+    bool exact_ = true;
 };
 
 } // namespace zelt::link

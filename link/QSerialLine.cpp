@@ -307,7 +307,7 @@ int QSerialLine::read(std::uint8_t *buf, int count, QString *error)
     RuleRead reading(port_, buf, count);
     reading.take(); // what is already buffered
     if (!reading.complete() && failure_.isEmpty()) {
-        const DriverBatching batching = driverBatching();
+        const DriverBatching batching = exact_ ? driverBatching() : DriverBatching{};
         reading.wait(firstByteMs_, [this](QEventLoop &loop) { watchEnds(loop); },
                      batching.watch ? &batching : nullptr);
     }

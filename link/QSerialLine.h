@@ -29,6 +29,7 @@ public:
     bool drain(QString *error) override;
     int read(std::uint8_t *buf, int count, QString *error) override;
     void setFirstByteTimeout(int ms) override { firstByteMs_ = ms > 0 ? ms : 0; }
+    void setReadsExact(bool exact) override { exact_ = exact; }
 
 private:
     bool usable(QString *error) const;
@@ -49,6 +50,7 @@ private:
     // A wait runs an event loop; a timer handler must not start a second transaction inside it.
     bool busy_ = false;
     int firstByteMs_ = 0; // 0: no shorter wait for the first byte
+    bool exact_ = true;   // a read's count is what is coming: it may sleep through the bytes
     bool denied_ = false; // the last open failed for lack of rights
     int lastWriteCount_ = 0; // bytes of the last write: drain() waits as long as it may take
     // The last write has not been seen to leave the port: a purge discards what is left of it.

@@ -43,6 +43,11 @@ public:
     // the rules above). For a caller that knows a present device answers at once, such as a
     // scan of the line; a line that cannot shorten its wait ignores it.
     virtual void setFirstByteTimeout(int ms) { (void)ms; }
+    // Whether a read's count is the length of what is coming (a reply of known length: true,
+    // the default), so that the line may sleep through the bytes it waits for instead of
+    // looking at each; false for reads that only take what there is, such as a sweep of stray
+    // bytes, which must end as soon as the line falls quiet.
+    virtual void setReadsExact(bool exact) { (void)exact; }
 };
 
 } // namespace zelt::link

@@ -72,6 +72,7 @@ public:
     bool drain(QString *error) override { return inner_.drain(error); }
     int read(std::uint8_t *buf, int count, QString *error) override { return inner_.read(buf, count, error); }
     void setFirstByteTimeout(int ms) override { inner_.setFirstByteTimeout(ms); }
+    void setReadsExact(bool exact) override { inner_.setReadsExact(exact); }
 
 private:
     link::QSerialLine inner_;
