@@ -58,9 +58,16 @@ bool merge(const QSqlDatabase &db, qint64 window, int key, const std::vector<Sto
 
 } // namespace
 
+qint64 BoundedMs(qint64 ms)
+{
+    return std::clamp(ms, -kMaxMs, kMaxMs);
+}
+
 qint64 WindowOf(qint64 ms)
 {
-    return ms >= 0 ? ms / kWindowMs : -((-ms + kWindowMs - 1) / kWindowMs);
+    ms = BoundedMs(ms);
+    const qint64 w = ms / kWindowMs;
+    return ms % kWindowMs < 0 ? w - 1 : w;
 }
 
 QByteArray Pack(qint64 window, const std::vector<StoredSample> &samples)
@@ -68,9 +75,9 @@ QByteArray Pack(qint64 window, const std::vector<StoredSample> &samples)
     QByteArray out(1 + qsizetype(samples.size()) * kRecordBytes, Qt::Uninitialized);
     char *p = out.data();
     *p++ = kFormat;
-    const qint64 start = window * kWindowMs;
+    const qint64 start = std::clamp(window, -kMaxMs / kWindowMs, kMaxMs / kWindowMs) * kWindowMs;
     for (const StoredSample &s : samples) {
-        qToLittleEndian<qint32>(qint32(std::clamp<qint64>(s.ms - start, 0, kWindowMs - 1)), p);
+        qToLittleEndian<qint32>(qint32(std::clamp<qint64>(BoundedMs(s.ms) - start, 0, kWindowMs - 1)), p);
         quint64 bits = 0;
         std::memcpy(&bits, &s.value, sizeof bits);
         qToLittleEndian<quint64>(bits, p + 4);
@@ -84,7 +91,8 @@ bool Unpack(qint64 window, const QByteArray &data, std::vector<StoredSample> &ou
 {
     if (data.isEmpty() || data.at(0) != kFormat || (data.size() - 1) % kRecordBytes != 0)
         return false;
-    const qint64 start = window * kWindowMs;
+    // The window comes from the file: kept within the times the history knows.
+    const qint64 start = std::clamp(window, -kMaxMs / kWindowMs, kMaxMs / kWindowMs) * kWindowMs;
     const qsizetype n = (data.size() - 1) / kRecordBytes;
     const char *p = data.constData() + 1;
     out.reserve(out.size() + size_t(n));
@@ -111,7 +119,7 @@ bool Seal(const QSqlDatabase &db, qint64 cut, QString *error)
         if (!q.exec())
             return fail(q, error);
         while (q.next()) {
-            const qint64 t = q.value(1).toLongLong();
+            const qint64 t = BoundedMs(q.value(1).toLongLong());
             groups[{WindowOf(t), q.value(0).toInt()}].push_back(
                 StoredSample{t, sql::numberOf(q.value(2)), q.value(3).toInt()});
         }
@@ -141,6 +149,8 @@ bool Seal(const QSqlDatabase &db, qint64 cut, QString *error)
 std::vector<StoredSample> Read(const QSqlDatabase &db, int key, qint64 fromMs, qint64 toMs)
 {
     std::vector<StoredSample> all;
+    fromMs = BoundedMs(fromMs);
+    toMs = BoundedMs(toMs);
     if (toMs < fromMs)
         return all;
     {
@@ -176,6 +186,7 @@ std::vector<StoredSample> Read(const QSqlDatabase &db, int key, qint64 fromMs, q
 
 int Prune(const QSqlDatabase &db, qint64 before)
 {
+    before = BoundedMs(before);
     const qint64 cutWindow = WindowOf(before); // windows below it end at or before `before`
     int removed = 0;
     QSqlQuery q(db);

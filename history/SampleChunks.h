@@ -25,7 +25,11 @@ struct StoredSample {
 namespace chunks {
 
 inline constexpr qint64 kWindowMs = 600'000;
+// Times beyond about the year 33,000 (either way) are taken as that: a time from a damaged
+// file or a wild clock never overflows the arithmetic of windows.
+inline constexpr qint64 kMaxMs = 1'000'000'000'000'000;
 
+qint64 BoundedMs(qint64 ms);
 // The window a time falls in (floor division, also before 1970).
 qint64 WindowOf(qint64 ms);
 

@@ -79,8 +79,8 @@ bool ValueHistory::Write(const std::vector<Sample> &samples, const std::vector<I
         }
     }
     // A window is sealed once the line's clock has left it.
-    const qint64 cut = chunks::WindowOf(latest) * chunks::kWindowMs;
-    if (ok && !samples.empty() && cut > sealedCut_) {
+    const qint64 cut = samples.empty() ? sealedCut_ : chunks::WindowOf(latest) * chunks::kWindowMs;
+    if (ok && cut > sealedCut_) {
         ok = chunks::Seal(db, cut, error);
         if (ok)
             sealedCut_ = cut;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace zelt::history;
 
@@ -236,6 +237,11 @@ void TstHistory::windowsSealedAndReadBack()
     QVERIFY(chunks::Unpack(-2, chunks::Pack(-2, {{-2 * W + 5, -1.5, 7}}), out));
     QCOMPARE(out.front().ms, -2 * W + 5);
     QCOMPARE(chunks::WindowOf(-1), qint64(-1));
+    // Times of a damaged file or a wild clock are bounded, never overflow.
+    QCOMPARE(chunks::WindowOf(std::numeric_limits<qint64>::min()), chunks::WindowOf(-chunks::kMaxMs));
+    out.clear();
+    QVERIFY(chunks::Unpack(std::numeric_limits<qint64>::max(), chunks::Pack(0, {{5, 1.0, 0}}), out));
+    QCOMPARE(reader.Samples(111, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()).size(), written.size());
 }
 
 void TstHistory::version1FileIsMigrated()
