@@ -34,6 +34,7 @@ using namespace zelt;
 
 using bench::PrintingMessenger;
 using bench::option;
+using bench::CountingLine;
 
 namespace {
 
@@ -70,33 +71,6 @@ long residentKiB()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
 }
-
-// The real line, counting the bytes that go each way and the requests.
-class CountingLine final : public link::ISerialLine {
-public:
-    link::QSerialLine real;
-    long sent = 0;
-    long received = 0;
-    int requests = 0;
-    bool open(const link::LineSettings &s, QString *e) override { return real.open(s, e); }
-    void close() override { real.close(); }
-    bool isOpen() const override { return real.isOpen(); }
-    bool purge(QString *e) override { return real.purge(e); }
-    bool write(const std::uint8_t *d, int n, QString *e) override
-    {
-        ++requests;
-        sent += n;
-        return real.write(d, n, e);
-    }
-    bool drain(QString *e) override { return real.drain(e); }
-    int read(std::uint8_t *b, int n, QString *e) override
-    {
-        const int got = real.read(b, n, e);
-        if (got > 0)
-            received += got;
-        return got;
-    }
-};
 
 class NoFiles final : public dialogs::IFileDialogs {
 public:

@@ -5,6 +5,7 @@
 // bits / baud plus one TxDelay per request) and their ratio; median of several runs.
 // Usage: bench_readback [--runs N]   (zelt-sim: $ZELT_SIM, else next to this build)
 
+#include "BenchCommon.h"
 #include "Comportclass.h"
 #include "DemoLine.h"
 #include "DeviceConfigRead.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace zelt;
+using bench::CountingLine;
 
 namespace {
 
@@ -33,34 +35,6 @@ public:
         return m.defaultAnswer;
     }
     void beep() override {}
-};
-
-// The real line, counting the bytes each way and the requests.
-class CountingLine final : public link::ISerialLine {
-public:
-    link::QSerialLine real;
-    long sent = 0;
-    long received = 0;
-    int requests = 0;
-    bool open(const link::LineSettings &s, QString *e) override { return real.open(s, e); }
-    void close() override { real.close(); }
-    bool isOpen() const override { return real.isOpen(); }
-    bool purge(QString *e) override { return real.purge(e); }
-    bool write(const std::uint8_t *d, int n, QString *e) override
-    {
-        sent += n;
-        ++requests;
-        return real.write(d, n, e);
-    }
-    bool drain(QString *e) override { return real.drain(e); }
-    int read(std::uint8_t *b, int n, QString *e) override
-    {
-        const int got = real.read(b, n, e);
-        received += std::max(got, 0);
-        return got;
-    }
-    void setFirstByteTimeout(int ms) override { real.setFirstByteTimeout(ms); }
-    void setReadsExact(bool exact) override { real.setReadsExact(exact); }
 };
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "JournalWindow.h"
 
 #include "HistoryExport.h"
-#include "WindowKeys.h"
-#include "WindowPlacement.h"
+#include "TableWindow.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -16,7 +15,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -110,16 +108,7 @@ JournalWindow::JournalWindow(history::HistoryStore &store, dialogs::AppContext &
     Table->setColumnWidth(ColTime, 170);
     for (int c : {ColDevice, ColModule, ColInput})
         Table->setColumnWidth(c, 52);
-    State = new QLabel(this);
-    State->setObjectName(QStringLiteral("State"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(Table, 1);
-    layout->addWidget(State);
-    resize(1000, 460);
-    dialogs::FitToScreen(this); // a laptop at scale 1.5
-    dialogs::CloseOnEscape(this);
+    State = dialogs::LayOutTableWindow(this, top, Table, QSize(1000, 460));
 
     for (QComboBox *c : {Device, Kind, Span})
         connect(c, &QComboBox::currentIndexChanged, this, &JournalWindow::Refresh);

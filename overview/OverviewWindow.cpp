@@ -2,9 +2,8 @@
 
 #include "DeviceList.h"
 #include "LineWatcher.h"
+#include "TableWindow.h"
 #include "WidgetViews.h"
-#include "WindowKeys.h"
-#include "WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,7 +12,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace zelt::overview {
 
@@ -74,16 +72,7 @@ OverviewWindow::OverviewWindow(linewatch::LineWatcher &watcher, QWidget *parent)
     Table->setColumnWidth(kColLast, 110);
     Table->setToolTip(tr("Двойной щелчок: открыть устройство в главном окне"));
 
-    State = new QLabel(this);
-    State->setObjectName(QStringLiteral("State"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(Table, 1);
-    layout->addWidget(State);
-    resize(900, 420);
-    dialogs::FitToScreen(this); // a laptop at scale 1.5
-    dialogs::CloseOnEscape(this);
+    State = dialogs::LayOutTableWindow(this, top, Table, QSize(900, 420));
 
     connect(StartStop, &QPushButton::clicked, this, &OverviewWindow::StartStopClick);
     connect(Devices, &QLineEdit::returnPressed, this, [this] {
